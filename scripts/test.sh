@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh g++ make cmake libgtest-dev
+scripts/ensure-packages.sh g++ make cmake libgtest-dev desktop-file-utils dpkg-dev file
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
