@@ -21,6 +21,7 @@ stop_all() { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; s
 trap stop_all EXIT
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^boo!$' | head -n 1)
+timeout 10 xdotool windowfocus --sync "$window"
 sleep 1  # let the first paint land
 mkdir -p "$(dirname "$out")"
 timeout 20 import -window "$window" "$out"
