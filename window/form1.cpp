@@ -15,6 +15,9 @@
 namespace {
 
 constexpr char kCaption[] = "boo!";
+// The largest font size at which every caption but the long one of Label5
+// shows in full in its box.
+constexpr int kFontPixelSize = 11;
 
 QLineEdit* MakeField(const char* name, const QRect& box, QWidget* parent) {
   auto* field = new QLineEdit(parent);
@@ -44,13 +47,11 @@ CaptionLabel* MakeLabel(const char* name, const QString& caption,
   return label;
 }
 
-// The fields' text as UTF-8, the way the conversions take it.
-std::string Read(const QLineEdit* field) {
-  return SingleLine(field->text()).toStdString();
-}
-
-}  // namespace
-
+// The text of a single-line field as the conversions see it: line breaks at
+// its end are dropped, and every other CR LF, CR or LF counts as one space,
+// the way a browser's one-line input takes a multi-line paste. The field
+// itself keeps what was pasted, so its undo history and cursor stay as they
+// were, whichever way the text came in.
 QString SingleLine(const QString& text) {
   qsizetype end = text.size();
   while (end > 0 && (text[end - 1] == u'\r' || text[end - 1] == u'\n')) --end;
@@ -69,6 +70,13 @@ QString SingleLine(const QString& text) {
   }
   return line;
 }
+
+// A field's text as UTF-8, the way the conversions take it.
+std::string Read(const QLineEdit* field) {
+  return SingleLine(field->text()).toStdString();
+}
+
+}  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QString::fromLatin1(kCaption));

@@ -4,7 +4,6 @@
 #ifndef SPRITECONV_WINDOW_FORM1_H_
 #define SPRITECONV_WINDOW_FORM1_H_
 
-#include <QString>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -19,10 +18,6 @@ class Form1 : public QWidget {
 
  public:
   explicit Form1(QWidget* parent = nullptr);
-
-  // Pixel size of the window's font: the largest at which every caption but
-  // the long one of Label5 shows in full in its box.
-  static constexpr int kFontPixelSize = 11;
 
  private slots:
   void Command1_Click();
@@ -57,9 +52,5 @@ class Form1 : public QWidget {
   CaptionLabel* Label11;
   QFrame* Line1;
 };
-
-// The text of a single-line field as the conversions see it: line breaks at
-// its end are dropped, and every other CR LF, CR or LF counts as one space.
-QString SingleLine(const QString& text);
 
 #endif  // SPRITECONV_WINDOW_FORM1_H_

@@ -71,6 +71,7 @@ class Form1Test : public QObject {
   void pastedLineBreaks();
   void everyWayInHandlesLineBreaks_data();
   void everyWayInHandlesLineBreaks();
+  void multiLinePasteUndoes();
   void longInputConvertsInFull_data();
   void longInputConvertsInFull();
   void refusedInput_data();
@@ -408,6 +409,20 @@ void Form1Test::everyWayInHandlesLineBreaks() {
 
   QVERIFY(!Click("Command2").box_shown);
   QCOMPARE(Field("Text7")->text(), QString("0xab,0x12,0xcd,0x34,"));
+}
+
+void Form1Test::multiLinePasteUndoes() {
+  QLineEdit* text1 = Field("Text1");
+  text1->setFocus();
+  QTest::keyClicks(text1, "0xab,0xcd");
+  Paste(text1, ",\r\n0x12,0x34\r\n");
+  QVERIFY(!Click("Command1").box_shown);
+  QCOMPARE(Field("Text7")->text(), QString("0xabcd, 0x1234"));
+
+  // The paste is one step of the field's own undo history, as always.
+  text1->setFocus();
+  QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(text1->text(), QString("0xab,0xcd"));
 }
 
 void Form1Test::longInputConvertsInFull_data() {
