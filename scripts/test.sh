@@ -4,7 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh g++ make cmake libgtest-dev
+# qt6-base-dev and fonts-dejavu-core for the window and its tests; xvfb,
+# xauth, xdotool and xclip for driving the real program in an X server.
+scripts/ensure-packages.sh g++ make cmake libgtest-dev \
+  qt6-base-dev fonts-dejavu-core xvfb xauth xdotool xclip
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
