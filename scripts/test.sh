@@ -4,7 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh g++ make cmake libgtest-dev desktop-file-utils dpkg-dev file
+# qt6-base-dev and fonts-dejavu-core for the window and its tests; xvfb,
+# xauth, xdotool and xclip for driving the real program in an X server;
+# desktop-file-utils, dpkg-dev and file for the install and package tests.
+scripts/ensure-packages.sh g++ make cmake libgtest-dev \
+  qt6-base-dev fonts-dejavu-core xvfb xauth xdotool xclip \
+  desktop-file-utils dpkg-dev file
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
