@@ -39,6 +39,9 @@ done <<<"$contents"
 for p in "${programs[@]}"; do
   info=$(file -b "$data/usr/bin/$p")
   [[ "$info" == ELF*", stripped" ]] || fail "$p in the package is: $info"
+  if readelf -d "$data/usr/bin/$p" | grep -E 'RPATH|RUNPATH'; then
+    fail "$p in the package carries a run path"
+  fi
 done
 
 # Control fields.
