@@ -226,6 +226,13 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Result> results_;
 };
 
+std::string FormatRatio(double ratio) {
+  if (ratio < 0) return "-";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2fx", ratio);
+  return buffer;
+}
+
 std::string FormatTime(double ns) {
   char buffer[32];
   if (ns < 0) return "-";
@@ -262,10 +269,11 @@ int PrintGoals(const CollectingReporter& reporter) {
       const bool large = size.bytes >= (std::size_t{1} << 20);
       const double times_scan = scan > 0 ? convert / scan : -1;
       const double times_copy = copy > 0 ? convert / copy : -1;
-      std::printf("%-12s %-6s %11s %11s %11s %8.2fx %8.2fx %9.2f%s%s\n",
+      std::printf("%-12s %-6s %11s %11s %11s %9s %9s %9.2f%s%s\n",
                   conversion.name, size.label, FormatTime(convert).c_str(),
                   FormatTime(scan).c_str(), FormatTime(copy).c_str(),
-                  times_scan, times_copy, heap,
+                  FormatRatio(times_scan).c_str(),
+                  FormatRatio(times_copy).c_str(), heap,
                   verdict(large, times_scan, kMaxTimesScan),
                   verdict(true, heap, kMaxHeapPerByte));
     }
