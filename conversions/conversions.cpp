@@ -76,10 +76,10 @@ std::string_view WithoutSeparator(std::string_view value) {
   return text::DropLast(value);
 }
 
-[[noreturn]] void ThrowEmptyValue(std::size_t number) {
-  throw ConversionError("Value " + std::to_string(number) +
-                        " is empty: there is nothing between its \"0x\" and "
-                        "the next separator or value.");
+[[noreturn]] void ThrowOddCount(std::size_t count) {
+  throw ConversionError("The list has an odd number of values (" +
+                        std::to_string(count) + "): value " +
+                        std::to_string(count) + ", the last, has no partner.");
 }
 
 // Throws for the first plane whose count of values differs from layer 1's.
@@ -150,22 +150,27 @@ std::string JoinBytePairs(std::string_view text) {
   std::size_t number = 0;
   while (pieces.Next(piece)) {
     ++number;
-    if (number % 2 == 1) {
-      const std::string_view value = WithoutSeparator(piece);
-      if (value.empty()) ThrowEmptyValue(number);
-      result.append(kValueMarker).append(value);
-    } else {
-      if (std::all_of(piece.begin(), piece.end(), text::IsSeparator)) {
-        ThrowEmptyValue(number);
-      }
-      result.append(piece);
+    if (std::all_of(piece.begin(), piece.end(), text::IsSeparator)) {
+      throw ConversionError("Value " + std::to_string(number) +
+                            " is empty: its \"0x\" is followed by nothing "
+                            "but separators.");
     }
+    if (number % 2 == 0) {
+      result.append(piece);
+      continue;
+    }
+    if (pieces.Done()) ThrowOddCount(number);
+    const std::string_view value = WithoutSeparator(piece);
+    if (value.empty()) {
+      // A one-character value run into the next one: "0xa0xcd".
+      throw ConversionError("Value " + std::to_string(number) + " (\"0x" +
+                            std::string(piece) +
+                            "\") has no separator before the next value, so "
+                            "nothing of it would be left.");
+    }
+    result.append(kValueMarker).append(value);
   }
-  if (number % 2 == 1) {
-    throw ConversionError("The list has an odd number of values (" +
-                          std::to_string(number) + "): value " +
-                          std::to_string(number) + ", the last, has no partner.");
-  }
+  if (number % 2 == 1) ThrowOddCount(number);
   return result;
 }
 

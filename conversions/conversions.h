@@ -60,10 +60,10 @@ class ConversionError : public std::runtime_error {
 //
 // Throws ConversionError when
 //   - the count of values is odd: "0xab,0xcd,0x12" (value 3 has no partner);
-//   - a first value is empty once its separator is gone: "0x0xab", "0x,0xab",
-//     "0xab,0xcd,0x";
-//   - a second value is empty or holds nothing but commas and white space:
-//     "0xab,0x", "0xab,0x, 0xcd,0xef".
+//   - a value is empty or holds nothing but commas and white space:
+//     "0x0xab", "0x,0xab", "0xab,0xcd,0x", "0xab,0x", "0xab,0x, 0xcd,0xef";
+//   - a first value would be left empty by the loss of its last character:
+//     "0xa0xcd".
 std::string JoinBytePairs(std::string_view text);
 
 // Interleaves two planes held in one text: layer 1 in its first half and

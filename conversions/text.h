@@ -102,8 +102,8 @@ class Pieces {
     return true;
   }
 
-  // The text not yet handed out, delimiters included.
-  std::string_view Rest() const { return done_ ? std::string_view() : rest_; }
+  // True once the last piece has been handed out.
+  bool Done() const { return done_; }
 
  private:
   std::string_view rest_;

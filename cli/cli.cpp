@@ -1,0 +1,131 @@
+#include "cli/cli.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "conversions/conversions.h"
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::string_view kShortUsage =
+    "Usage: spriteconv-cli join [FILE]\n"
+    "       spriteconv-cli interleave LAYERS [MASK]\n"
+    "       spriteconv-cli --help | --version\n";
+
+// What --help adds below the usage lines.
+constexpr std::string_view kHelpBody =
+    "\n"
+    "Rewrites sprite data held as C array text, such as\n"
+    "  layer1[] = {0xab,0xcd,0x12,0x34};\n"
+    "\n"
+    "Commands:\n"
+    "  join        join each pair of byte values into one 16-bit value\n"
+    "  interleave  take one value from layer 1 and one from layer 2 in turn;\n"
+    "              LAYERS holds layer 1 in its first half and layer 2 in its\n"
+    "              second half. With MASK, a third value from the mask follows.\n"
+    "\n"
+    "A missing FILE or LAYERS, or -, reads standard input (at most one input\n"
+    "may be -). The result goes to standard output, and only when the whole\n"
+    "conversion succeeds.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the input is refused or can't be read,\n"
+    "2 for a usage error.\n";
+
+struct CommandShape {
+  std::string_view name;
+  Command command;
+  std::size_t min_operands;  // fewer are filled up with standard input
+  std::size_t max_operands;
+};
+
+constexpr CommandShape kCommands[] = {
+    {"join", Command::kJoin, 1, 1},
+    {"interleave", Command::kInterleave, 1, 2},
+};
+
+UsageError Usage(std::string message) { return {std::move(message)}; }
+
+}  // namespace
+
+Invocation ParseArguments(std::span<const std::string_view> args) {
+  std::vector<std::string_view> words;
+  bool options_end = false;
+  for (const std::string_view arg : args) {
+    if (!options_end && arg.size() > 1 && arg.front() == '-') {
+      if (arg == "--") {
+        options_end = true;
+      } else if (arg == "--help" || arg == "-h") {
+        return ShowHelp{};
+      } else if (arg == "--version") {
+        return ShowVersion{};
+      } else {
+        return Usage("unknown option '" + std::string(arg) + "'");
+      }
+    } else {
+      words.push_back(arg);
+    }
+  }
+
+  if (words.empty()) return Usage("no command given");
+  const CommandShape* shape = nullptr;
+  for (const CommandShape& candidate : kCommands) {
+    if (words.front() == candidate.name) shape = &candidate;
+  }
+  if (shape == nullptr) {
+    return Usage("unknown command '" + std::string(words.front()) + "'");
+  }
+
+  Conversion conversion{shape->command, {}};
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    conversion.inputs.emplace_back(words[i]);
+  }
+  if (conversion.inputs.size() > shape->max_operands) {
+    return Usage("too many operands for '" + std::string(shape->name) + "'");
+  }
+  while (conversion.inputs.size() < shape->min_operands) {
+    conversion.inputs.emplace_back(kStandardInput);
+  }
+  std::size_t from_standard_input = 0;
+  for (const std::string& input : conversion.inputs) {
+    if (input == kStandardInput) ++from_standard_input;
+  }
+  if (from_standard_input > 1) {
+    return Usage("only one input can be read from standard input");
+  }
+  return conversion;
+}
+
+std::string_view ShortUsage() { return kShortUsage; }
+
+std::string HelpText() {
+  std::string text(kShortUsage);
+  text.append(kHelpBody);
+  return text;
+}
+
+std::string_view SkipByteOrderMark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+std::string Convert(Command command, std::span<const std::string> inputs) {
+  std::string result;
+  switch (command) {
+    case Command::kJoin:
+      result = conversions::JoinBytePairs(SkipByteOrderMark(inputs[0]));
+      break;
+    case Command::kInterleave:
+      result = inputs.size() == 1
+                   ? conversions::InterleavePlanes(SkipByteOrderMark(inputs[0]))
+                   : conversions::InterleavePlanes(SkipByteOrderMark(inputs[0]),
+                                                   SkipByteOrderMark(inputs[1]));
+      break;
+  }
+  if (!result.ends_with('\n')) result.push_back('\n');
+  return result;
+}
+
+}  // namespace cli

@@ -1,0 +1,340 @@
+// Runs the built spriteconv-cli (its path is the first argument after the
+// test framework's own) on a table of cases, each in a directory of its own
+// that holds the case's files, with the case's text on standard input through
+// a pipe, and checks standard output, standard error and the exit status.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversions/conversions.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_program;  // absolute path of spriteconv-cli
+
+// An expectation on an output stream: all of it, or how it starts.
+struct Text {
+  std::string text;
+  bool whole = true;
+};
+Text Exactly(std::string text) { return {std::move(text), true}; }
+Text StartingWith(std::string text) { return {std::move(text), false}; }
+
+// Compares without printing megabytes: shows where the texts part.
+testing::AssertionResult Matches(const std::string& actual, const Text& expected) {
+  const std::string_view want = expected.text;
+  const std::string_view got =
+      expected.whole ? std::string_view(actual)
+                     : std::string_view(actual).substr(0, want.size());
+  if (got == want) return testing::AssertionSuccess();
+  const auto mismatch = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+  const std::size_t at = static_cast<std::size_t>(mismatch.first - got.begin());
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  auto excerpt = [from](std::string_view s) {
+    return testing::PrintToString(std::string(s.substr(std::min(from, s.size()), 120)));
+  };
+  return testing::AssertionFailure()
+         << (expected.whole ? "differs" : "does not start as expected")
+         << " at byte " << at << " (length " << actual.size() << ", expected "
+         << want.size() << ")\n  actual:   " << excerpt(got)
+         << "\n  expected: " << excerpt(want);
+}
+
+struct Case {
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> files;  // name, content
+  std::string input;                                       // standard input
+  int status;
+  Text out;
+  Text err;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+struct Outcome {
+  int status = -1;  // exit status, or -1 when the program did not exit
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  ASSERT_TRUE(out.flush()) << path;
+}
+
+// Runs spriteconv-cli in `dir` with `args`, feeding `input` through a pipe.
+// Standard output goes to `stdout_path` when given, otherwise to a file that
+// is read back.
+Outcome RunProgram(const fs::path& dir, const std::vector<std::string>& args,
+            std::string_view input, const std::string& stdout_path = {}) {
+  Outcome outcome;
+  const std::string out_path = stdout_path.empty() ? (dir / ".stdout").string() : stdout_path;
+  const std::string err_path = (dir / ".stderr").string();
+
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return outcome;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+  std::vector<char*> argv{g_program.data()};
+  std::vector<std::string> copies = args;
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  pid_t pid;
+  const int spawned = posix_spawn(&pid, g_program.c_str(), &actions, nullptr,
+                                  argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[0]);
+  if (spawned != 0) {
+    close(pipe_fds[1]);
+    ADD_FAILURE() << "spawn " << g_program << ": " << std::strerror(spawned);
+    return outcome;
+  }
+  // The program may stop reading early (a usage error): EPIPE then ends this.
+  while (!input.empty()) {
+    const ssize_t put = write(pipe_fds[1], input.data(), input.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) break;
+    input.remove_prefix(static_cast<std::size_t>(put));
+  }
+  close(pipe_fds[1]);
+
+  int wait_status = 0;
+  while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(wait_status)) outcome.status = WEXITSTATUS(wait_status);
+  if (stdout_path.empty()) outcome.out = ReadFile(out_path);
+  outcome.err = ReadFile(err_path);
+  return outcome;
+}
+
+class CliTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(testing::TempDir()) / "spriteconv-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  fs::path dir_;
+};
+
+// What the program says about input that `convert` refuses.
+std::string Refusal(const std::function<void()>& convert) {
+  try {
+    convert();
+  } catch (const conversions::ConversionError& error) {
+    return std::string("spriteconv-cli: ") + error.what() + "\n";
+  }
+  ADD_FAILURE() << "the conversion was expected to refuse its input";
+  return {};
+}
+
+std::string Repeat(std::string_view piece, std::size_t times, std::string_view glue) {
+  std::string out;
+  out.reserve((piece.size() + glue.size()) * times);
+  for (std::size_t i = 0; i < times; ++i) {
+    if (i > 0) out.append(glue);
+    out.append(piece);
+  }
+  return out;
+}
+
+// Joins texts; long texts are built with it rather than with +.
+std::string Concat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) out.append(part);
+  return out;
+}
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+const std::string kUsageStart = "Usage: spriteconv-cli join [FILE]\n";
+const std::string kNoFile = std::strerror(ENOENT);
+
+Case UsageCase(std::string name, std::vector<std::string> args, const std::string& message) {
+  return {std::move(name), std::move(args), {}, "", 2, Exactly(""),
+          StartingWith("spriteconv-cli: " + message + "\n" + kUsageStart)};
+}
+
+std::vector<Case> Cases() {
+  const std::string sprite = "layer1[] = {0xab,0xcd,0x12,0x34};";
+  const std::string planes = "{0xab,0xcd};{0x12,0x34};";
+  const std::string mask = "{0xf0,0x0f};";
+  const std::string triplets = "0xab,0x12,0xf0,0xcd,0x34,0x0f,\n";
+
+  // Several MiB each, made here rather than kept in the source tree.
+  constexpr std::size_t kPairs = 600'000;  // about 6 MiB of byte values
+  const std::string big_sprite = Concat({"big[] = {", Repeat("0xab,0xcd", kPairs, ","), "};\n"});
+  const std::string big_joined = Concat({"big[] = {", Repeat("0xabcd", kPairs, ","), "};\n"});
+  const std::string big_planes = Concat({"{", Repeat("0xaa", kPairs, ","), "};\n{",
+                                         Repeat("0xbb", kPairs, ","), "};\n"});
+  const std::string big_mask = Concat({"{", Repeat("0xcc", kPairs, ","), "};\n"});
+  const std::string big_triplets = Concat({Repeat("0xaa,0xbb,0xcc", kPairs, ","), ",\n"});
+
+  return {
+      // Each command on a file and on standard input.
+      {"JoinFile", {"join", "sprite.h"}, {{"sprite.h", sprite}}, "", 0,
+       Exactly("layer1[] = {0xabcd,0x1234};\n"), Exactly("")},
+      {"JoinStdinKeepsItsOwnLineBreak", {"join"}, {}, "0xab, 0xcd,0x12,0x34,\n", 0,
+       Exactly("0xabcd,0x1234,\n"), Exactly("")},
+      {"JoinDashIsStdin", {"join", "-"}, {}, "0xab,0xcd", 0, Exactly("0xabcd\n"), Exactly("")},
+      {"InterleaveFile", {"interleave", "planes.h"},
+       {{"planes.h", "layer1[] = {0xabcd,0xefgh};layer2[] = {0x1234,0x5678};"}}, "", 0,
+       Exactly("0xabcd,0x1234,0xefgh,0x5678,\n"), Exactly("")},
+      {"InterleaveStdin", {"interleave"}, {}, planes + "\r\n", 0,
+       Exactly("0xab,0x12,0xcd,0x34,\n"), Exactly("")},
+      {"InterleaveNoValuesGivesAnEmptyLine", {"interleave", "-"}, {}, "no values", 0,
+       Exactly("\n"), Exactly("")},
+      {"OperandAfterDoubleDash", {"join", "--", "-x.h"}, {{"-x.h", "0xab,0xcd"}}, "", 0,
+       Exactly("0xabcd\n"), Exactly("")},
+
+      // The mask member.
+      {"MaskFiles", {"interleave", "planes.h", "mask.h"},
+       {{"planes.h", planes}, {"mask.h", mask}}, "", 0, Exactly(triplets), Exactly("")},
+      {"MaskFromStdin", {"interleave", "planes.h", "-"}, {{"planes.h", planes}}, mask + "\n", 0,
+       Exactly(triplets), Exactly("")},
+      {"LayersFromStdinWithMaskFile", {"interleave", "-", "mask.h"}, {{"mask.h", mask}}, planes,
+       0, Exactly(triplets), Exactly("")},
+
+      // Line breaks, byte-order marks and bytes that are not UTF-8.
+      {"JoinKeepsCrLfLines", {"join", "sprite.h"},
+       {{"sprite.h", "layer1[] = {\r\n  0xab,0xcd,\r\n  0x12,0x34\r\n};\r\n"}}, "", 0,
+       Exactly("layer1[] = {\r\n  0xabcd,\r\n  0x1234\r\n};\r\n"), Exactly("")},
+      {"InterleaveCrLfLines", {"interleave", "planes.h"},
+       {{"planes.h", "{\r\n0xab,\r\n0xcd\r\n};{\r\n0x12,\r\n0x34\r\n};\r\n"}}, "", 0,
+       Exactly("0xab,\r\n0x12,\r\n0xcd\r\n,0x34\r\n,\n"), Exactly("")},
+      {"ByteOrderMarkSkippedOnStdin", {"join"}, {}, std::string(kBom) + sprite, 0,
+       Exactly("layer1[] = {0xabcd,0x1234};\n"), Exactly("")},
+      {"ByteOrderMarkSkippedInLayersFile", {"interleave", "planes.h", "mask.h"},
+       {{"planes.h", std::string(kBom) + planes}, {"mask.h", std::string(kBom) + mask}}, "", 0,
+       Exactly(triplets), Exactly("")},
+      {"BytesPassThrough", {"join", "raw.h"},
+       {{"raw.h", std::string("\0\xff{\xc3", 4) + "0xab,0xcd"}}, "", 0,
+       Exactly(std::string("\0\xff{\xc3", 4) + "0xabcd\n"), Exactly("")},
+
+      // Refused input: the sentence on standard error, nothing on standard output.
+      {"JoinRefusesOddCount", {"join", "sprite.h"}, {{"sprite.h", "{0xab,0xcd,0x12};"}}, "", 1,
+       Exactly(""), Exactly(Refusal([] { conversions::JoinBytePairs("{0xab,0xcd,0x12};"); }))},
+      {"JoinRefusesEmptyValueOnStdin", {"join"}, {}, "0xab,0x", 1, Exactly(""),
+       Exactly(Refusal([] { conversions::JoinBytePairs("0xab,0x"); }))},
+      {"InterleaveRefusesUnequalPlanes", {"interleave", "planes.h"},
+       {{"planes.h", "{0xab,0xcd};{0x12};"}}, "", 1, Exactly(""),
+       Exactly(Refusal([] { conversions::InterleavePlanes("{0xab,0xcd};{0x12};"); }))},
+      {"InterleaveRefusesShortMask", {"interleave", "planes.h", "-"}, {{"planes.h", planes}},
+       "{0xf0};", 1, Exactly(""),
+       Exactly(Refusal([&] { conversions::InterleavePlanes(planes, "{0xf0};"); }))},
+
+      // Inputs that can't be read.
+      {"MissingFile", {"join", "missing.h"}, {}, "", 1, Exactly(""),
+       Exactly("spriteconv-cli: missing.h: " + kNoFile + "\n")},
+      {"MissingMaskFile", {"interleave", "-", "missing.h"}, {}, planes, 1, Exactly(""),
+       Exactly("spriteconv-cli: missing.h: " + kNoFile + "\n")},
+      {"DirectoryAsFile", {"join", "."}, {}, "", 1, Exactly(""),
+       Exactly(std::string("spriteconv-cli: .: ") + std::strerror(EISDIR) + "\n")},
+
+      // Usage errors, --help and --version.
+      UsageCase("NoCommand", {}, "no command given"),
+      UsageCase("UnknownCommand", {"split", "sprite.h"}, "unknown command 'split'"),
+      UsageCase("UnknownOption", {"join", "--frobnicate"}, "unknown option '--frobnicate'"),
+      UsageCase("JoinTooManyOperands", {"join", "a.h", "b.h"}, "too many operands for 'join'"),
+      UsageCase("InterleaveTooManyOperands", {"interleave", "a.h", "b.h", "c.h"},
+                "too many operands for 'interleave'"),
+      UsageCase("StdinTwice", {"interleave", "-", "-"},
+                "only one input can be read from standard input"),
+      {"Help", {"--help"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
+      {"HelpAfterCommand", {"join", "-h"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
+      {"Version", {"--version"}, {}, "", 0,
+       Exactly(std::string("spriteconv-cli ") + SPRITECONV_VERSION + "\n"), Exactly("")},
+
+      // Large inputs.
+      {"LargeJoinOnStdin", {"join"}, {}, big_sprite, 0, Exactly(big_joined), Exactly("")},
+      {"LargeMaskFiles", {"interleave", "planes.h", "mask.h"},
+       {{"planes.h", big_planes}, {"mask.h", big_mask}}, "", 0, Exactly(big_triplets),
+       Exactly("")},
+  };
+}
+
+class CliCaseTest : public CliTest, public testing::WithParamInterface<Case> {};
+
+TEST_P(CliCaseTest, Runs) {
+  const Case& c = GetParam();
+  for (const auto& [name, content] : c.files) WriteFile(dir_ / name, content);
+  const Outcome outcome = RunProgram(dir_, c.args, c.input);
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_TRUE(Matches(outcome.out, c.out)) << "standard output";
+  EXPECT_TRUE(Matches(outcome.err, c.err)) << "standard error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliCaseTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A result that can't be written is a failure, not a success.
+TEST_F(CliTest, FullStandardOutputFails) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  WriteFile(dir_ / "sprite.h", "0xab,0xcd");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"join", "sprite.h"}, std::vector<std::string>{"--version"}}) {
+    const Outcome outcome = RunProgram(dir_, args, "", "/dev/full");
+    EXPECT_EQ(outcome.status, 1) << args[0];
+    EXPECT_EQ(outcome.err,
+              std::string("spriteconv-cli: standard output: ") + std::strerror(ENOSPC) + "\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s [gtest options] PATH-OF-spriteconv-cli\n", argv[0]);
+    return 2;
+  }
+  g_program = fs::absolute(argv[1]).string();
+  std::signal(SIGPIPE, SIG_IGN);
+  return RUN_ALL_TESTS();
+}
