@@ -190,17 +190,25 @@ class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   struct Result {
     std::vector<double> cpu_ns;  // one per repetition
+    double median_ns = -1;       // Google Benchmark's median, when it made one
     double heap_per_byte = -1;
   };
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate &&
+                          run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
       Result& result = results_[run.run_name.function_name];
-      result.cpu_ns.push_back(run.GetAdjustedCPUTime() /
-                              benchmark::GetTimeUnitMultiplier(run.time_unit) *
-                              1e9);
+      const double ns = run.GetAdjustedCPUTime() /
+                        benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      if (median) {
+        result.median_ns = ns;
+      } else {
+        result.cpu_ns.push_back(ns);
+      }
       if (auto it = run.counters.find("heap/in"); it != run.counters.end()) {
         result.heap_per_byte = it->second.value;
       }
@@ -211,7 +219,9 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   double Time(const std::string& name) const {
     auto it = results_.find(name);
     if (it == results_.end()) return -1;
+    if (it->second.median_ns >= 0) return it->second.median_ns;
     std::vector<double> times = it->second.cpu_ns;
+    if (times.empty()) return -1;
     std::sort(times.begin(), times.end());
     const std::size_t n = times.size();
     return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
