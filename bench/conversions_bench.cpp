@@ -10,10 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,8 +19,14 @@
 
 #include "conversions/conversions.h"
 #include "heap_counter.h"
+#include "inputs.h"
+#include "median_reporter.h"
 
 namespace {
+
+using bench::FormatRatio;
+using bench::FormatTime;
+using bench::Input;
 
 constexpr double kMaxTimesScan = 3.0;     // at 1 MiB and 16 MiB
 constexpr double kMaxGrowth = 20.0;       // 16 MiB time / 1 MiB time
@@ -38,57 +42,6 @@ constexpr Size kSizes[] = {
     {std::size_t{1} << 20, "1MiB"},
     {std::size_t{16} << 20, "16MiB"},
 };
-
-// What a conversion is given: the sprite text and, for the mask conversion,
-// the mask text.
-struct Input {
-  std::string layers;
-  std::string mask;
-  std::size_t size() const { return layers.size() + mask.size(); }
-};
-
-// An array as a sprite tool writes it: a head, then `count` values of
-// `digits` hex digits, comma separated, 16 to a line, closed by "};".
-std::string ArrayText(std::string_view head, std::size_t count, int digits,
-                      unsigned seed) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text(head);
-  text.reserve(head.size() + count * (digits + 4) + 2);
-  unsigned state = seed;
-  for (std::size_t i = 0; i < count; ++i) {
-    state = state * 1103515245u + 12345u;
-    text += "0x";
-    for (int d = 0; d < digits; ++d) text += kHex[(state >> (4 * d + 8)) & 15];
-    if (i + 1 < count) text += (i % 16 == 15) ? ",\n  " : ",";
-  }
-  text += "};\n";
-  return text;
-}
-
-// How many values of `digits` digits fill about `bytes` bytes of array text.
-std::size_t ValuesFor(std::size_t bytes, int digits) {
-  const double per_value = 2 + digits + 1 + 3.0 / 16;  // "0x", digits, ",", line breaks
-  return static_cast<std::size_t>(static_cast<double>(bytes) / per_value);
-}
-
-Input JoinerInput(std::size_t bytes) {
-  const std::size_t count = ValuesFor(bytes, 2) & ~std::size_t{1};  // even
-  return {ArrayText("layer1[] = {", count, 2, 1), ""};
-}
-
-Input PlanesInput(std::size_t bytes) {
-  const std::size_t count = ValuesFor(bytes / 2, 4);
-  return {ArrayText("layer1[] = {", count, 4, 1) +
-              ArrayText("layer2[] = {", count, 4, 2),
-          ""};
-}
-
-Input MaskInput(std::size_t bytes) {
-  const std::size_t count = ValuesFor(bytes / 3, 2);
-  return {ArrayText("sprite1[] = {", count, 2, 1) +
-              ArrayText("sprite2[] = {", count, 2, 2),
-          ArrayText("mask[] = {", count, 2, 3)};
-}
 
 std::size_t CountMarkers(std::string_view text) {
   std::size_t count = 0;
@@ -108,11 +61,11 @@ struct Conversion {
 };
 
 const Conversion kConversions[] = {
-    {"join", JoinerInput,
+    {"join", [](std::size_t bytes) { return bench::JoinerInput(bytes); },
      [](const Input& in) { return conversions::JoinBytePairs(in.layers); }},
-    {"planes", PlanesInput,
+    {"planes", [](std::size_t bytes) { return bench::PlanesInput(bytes); },
      [](const Input& in) { return conversions::InterleavePlanes(in.layers); }},
-    {"planes+mask", MaskInput,
+    {"planes+mask", [](std::size_t bytes) { return bench::MaskInput(bytes); },
      [](const Input& in) {
        return conversions::InterleavePlanes(in.layers, in.mask);
      }},
@@ -185,79 +138,8 @@ void RegisterAll() {
   }
 }
 
-// Prints as usual and keeps every run's CPU time and counters for the table.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  struct Result {
-    std::vector<double> cpu_ns;  // one per repetition
-    double median_ns = -1;       // Google Benchmark's median, when it made one
-    double heap_per_byte = -1;
-  };
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate &&
-                          run.aggregate_name == "median";
-      if (run.run_type != Run::RT_Iteration && !median) continue;
-      Result& result = results_[run.run_name.function_name];
-      const double ns = run.GetAdjustedCPUTime() /
-                        benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-      if (median) {
-        result.median_ns = ns;
-      } else {
-        result.cpu_ns.push_back(ns);
-      }
-      if (auto it = run.counters.find("heap/in"); it != run.counters.end()) {
-        result.heap_per_byte = it->second.value;
-      }
-    }
-  }
-
-  // Median CPU time in nanoseconds, or a negative number when not run.
-  double Time(const std::string& name) const {
-    auto it = results_.find(name);
-    if (it == results_.end()) return -1;
-    if (it->second.median_ns >= 0) return it->second.median_ns;
-    std::vector<double> times = it->second.cpu_ns;
-    if (times.empty()) return -1;
-    std::sort(times.begin(), times.end());
-    const std::size_t n = times.size();
-    return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-  }
-
-  double HeapPerByte(const std::string& name) const {
-    auto it = results_.find(name);
-    return it == results_.end() ? -1 : it->second.heap_per_byte;
-  }
-
- private:
-  std::map<std::string, Result> results_;
-};
-
-std::string FormatRatio(double ratio) {
-  if (ratio < 0) return "-";
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2fx", ratio);
-  return buffer;
-}
-
-std::string FormatTime(double ns) {
-  char buffer[32];
-  if (ns < 0) return "-";
-  if (ns < 1e3) {
-    std::snprintf(buffer, sizeof buffer, "%.0f ns", ns);
-  } else if (ns < 1e6) {
-    std::snprintf(buffer, sizeof buffer, "%.1f us", ns / 1e3);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%.2f ms", ns / 1e6);
-  }
-  return buffer;
-}
-
 // Prints the table of ratios; returns the number of goals missed.
-int PrintGoals(const CollectingReporter& reporter) {
+int PrintGoals(const bench::MedianReporter& reporter) {
   int missed = 0;
   auto verdict = [&missed](bool applies, double value, double limit) {
     if (!applies || value < 0) return "";
@@ -274,7 +156,7 @@ int PrintGoals(const CollectingReporter& reporter) {
       const double convert = reporter.Time(Name(conversion, "convert", size));
       const double scan = reporter.Time(Name(conversion, "scan", size));
       const double copy = reporter.Time(Name(conversion, "copy", size));
-      const double heap = reporter.HeapPerByte(Name(conversion, "convert", size));
+      const double heap = reporter.Counter(Name(conversion, "convert", size), "heap/in");
       if (convert < 0) continue;
       const bool large = size.bytes >= (std::size_t{1} << 20);
       const double times_scan = scan > 0 ? convert / scan : -1;
@@ -311,7 +193,7 @@ int main(int argc, char** argv) {
   RegisterAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CollectingReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   PrintGoals(reporter);
