@@ -4,8 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh g++ make cmake libgtest-dev libbenchmark-dev \
-  clang-14 libclang-rt-14-dev
+# qt6-base-dev and fonts-dejavu-core for the window and its tests; xvfb,
+# xauth, xdotool and xclip for driving the real program in an X server;
+# libbenchmark-dev for the benchmarks, clang-14 and libclang-rt-14-dev for the
+# fuzz targets.
+scripts/ensure-packages.sh g++ make cmake libgtest-dev \
+  qt6-base-dev fonts-dejavu-core xvfb xauth xdotool xclip \
+  libbenchmark-dev clang-14 libclang-rt-14-dev
 
 jobs=$(nproc 2>/dev/null || echo 2)
 

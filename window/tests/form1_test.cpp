@@ -1,0 +1,519 @@
+// Drives Form1 as a person would: keys, clicks, the clipboard and drops.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "conversions/conversions.h"
+#include "window/caption_label.h"
+#include "window/form1.h"
+
+namespace {
+
+const QString kLabel5 =
+    "layer1[] = {0xabcd,0xefgh...} + layer2[] = {0x1234,0x5678...} = "
+    "{0xabcd,0x1234,0xefgh,0x5678...}";
+
+// The sentence with which a conversion refuses its input.
+QString Refusal(const std::function<void()>& convert) {
+  try {
+    convert();
+  } catch (const conversions::ConversionError& error) {
+    return QString::fromUtf8(error.what());
+  }
+  return QString();
+}
+
+QString Repeat(const QString& text, int times) { return text.repeated(times); }
+
+// What a click left on the screen: the message box it raised, if any, and
+// what Text7 held while the box was up.
+struct Outcome {
+  bool box_shown = false;
+  QString title;
+  QString sentence;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString text7_under_box;
+};
+
+}  // namespace
+
+class Form1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void windowCaptionAndSize();
+  void controls_data();
+  void controls();
+  void captionsFit_data();
+  void captionsFit();
+  void tabWalksTheFocusOrder();
+  void enterAndEscapeRunNothing_data();
+  void enterAndEscapeRunNothing();
+  void buttons_data();
+  void buttons();
+  void pastedLineBreaks_data();
+  void pastedLineBreaks();
+  void everyWayInHandlesLineBreaks_data();
+  void everyWayInHandlesLineBreaks();
+  void multiLinePasteUndoes();
+  void longInputConvertsInFull_data();
+  void longInputConvertsInFull();
+  void refusedInput_data();
+  void refusedInput();
+
+ private:
+  QLineEdit* Field(const QString& name) const {
+    auto* field = form_->findChild<QLineEdit*>(name);
+    if (!field) qFatal("no field %s", qPrintable(name));
+    return field;
+  }
+  QPushButton* Button(const QString& name) const {
+    auto* button = form_->findChild<QPushButton*>(name);
+    if (!button) qFatal("no button %s", qPrintable(name));
+    return button;
+  }
+  void Paste(QLineEdit* field, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  }
+  // Clicks `button`, and closes the message box that the click may raise.
+  Outcome Click(const QString& button);
+
+  std::unique_ptr<Form1> form_;
+};
+
+void Form1Test::init() {
+  form_ = std::make_unique<Form1>();
+  form_->show();
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void Form1Test::cleanup() { form_.reset(); }
+
+Outcome Form1Test::Click(const QString& button) {
+  Outcome outcome;
+  QLineEdit* text7 = Field("Text7");
+  QTimer watch;
+  watch.setInterval(10);
+  connect(&watch, &QTimer::timeout, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    outcome.box_shown = true;
+    outcome.title = box->windowTitle();
+    outcome.sentence = box->text();
+    outcome.icon = box->icon();
+    outcome.text7_under_box = text7->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  watch.start();
+  QTest::mouseClick(Button(button), Qt::LeftButton);
+  watch.stop();
+  return outcome;
+}
+
+void Form1Test::windowCaptionAndSize() {
+  QCOMPARE(form_->windowTitle(), QString("boo!"));
+  QCOMPARE(form_->size(), QSize(687, 349));
+  QVERIFY(!form_->inherits("QDialog"));
+}
+
+void Form1Test::controls_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QRect>("box");
+  QTest::addColumn<QString>("caption");
+
+  auto row = [](const char* name, const char* kind, QRect box,
+                const QString& caption) {
+    QTest::newRow(name) << QString(kind) << box << caption;
+  };
+  row("Label1", "QLabel", {24, 48, 177, 17}, "0xab,0xcd  ->  0xabcd");
+  row("Text1", "QLineEdit", {240, 40, 257, 25}, "");
+  row("Label2", "QLabel", {504, 48, 41, 17}, "Data");
+  row("Command1", "QPushButton", {568, 40, 81, 25}, "go");
+  row("Label11", "QLabel", {48, 104, 49, 17}, "2 Plane:");
+  row("Label5", "QLabel", {32, 120, 177, 41}, kLabel5);
+  row("Text2", "QLineEdit", {240, 120, 257, 25}, "");
+  row("Label3", "QLabel", {504, 112, 49, 41}, "Layer1 and Layer2");
+  row("Command2", "QPushButton", {568, 104, 81, 57}, "go");
+  row("Label6", "QLabel", {32, 200, 137, 81}, "2 plane + mask");
+  row("Label10", "QLabel", {200, 208, 33, 17}, "Sprite");
+  row("Text4", "QLineEdit", {240, 200, 257, 25}, "");
+  row("Label8", "QLabel", {504, 192, 49, 41}, "Layer1 and Layer2");
+  row("Label4", "QLabel", {200, 248, 33, 17}, "Mask");
+  row("Text5", "QLineEdit", {240, 240, 257, 25}, "");
+  row("Label9", "QLabel", {504, 248, 65, 25}, "Layer1");
+  row("Command3", "QPushButton", {568, 192, 81, 89}, "go");
+  row("Line1", "QFrame", {16, 296, 649, 1}, "");
+  row("Label7", "QLabel", {152, 312, 25, 17}, "--->");
+  row("Text7", "QLineEdit", {176, 304, 473, 25}, "");
+}
+
+void Form1Test::controls() {
+  QFETCH(QString, kind);
+  QFETCH(QRect, box);
+  QFETCH(QString, caption);
+  const QString name = QTest::currentDataTag();
+
+  auto* control = form_->findChild<QWidget*>(name);
+  QVERIFY(control);
+  QVERIFY(control->inherits(kind.toLatin1()));
+  QCOMPARE(control->geometry(), box);
+  QVERIFY(control->isVisible());
+  QVERIFY(control->isEnabled());
+  if (auto* label = qobject_cast<QLabel*>(control)) {
+    QCOMPARE(label->text(), caption);
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+  } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+    QCOMPARE(button->text(), caption);
+    QVERIFY(!button->isDefault());
+    QVERIFY(!button->autoDefault());
+  } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+    QCOMPARE(field->text(), QString());
+    QVERIFY(!field->isReadOnly());
+  } else {
+    QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+  }
+
+  // Nothing moves when the window is resized.
+  form_->resize(300, 200);
+  QCOMPARE(control->geometry(), box);
+  form_->resize(1000, 700);
+  QCOMPARE(control->geometry(), box);
+}
+
+void Form1Test::captionsFit_data() {
+  QTest::addColumn<bool>("in_full");
+  for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label6",
+                           "Label7", "Label8", "Label9", "Label10", "Label11"}) {
+    QTest::newRow(name) << true;
+  }
+  QTest::newRow("Label5") << false;
+}
+
+void Form1Test::captionsFit() {
+  QFETCH(bool, in_full);
+  auto* label = form_->findChild<CaptionLabel*>(QTest::currentDataTag());
+  QVERIFY(label);
+  QCOMPARE(label->ShowsFullCaption(), in_full);
+  if (!in_full) QCOMPARE(label->toolTip(), label->text());
+}
+
+void Form1Test::tabWalksTheFocusOrder() {
+  QCOMPARE(QApplication::focusWidget(), Field("Text1"));
+  QStringList walked;
+  for (int i = 0; i < 8; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    walked << QApplication::focusWidget()->objectName();
+  }
+  QCOMPARE(walked, QStringList({"Text2", "Command1", "Command2", "Text4",
+                                "Text5", "Command3", "Text7", "Text1"}));
+}
+
+void Form1Test::enterAndEscapeRunNothing_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<int>("key");
+  const std::pair<const char*, Qt::Key> keys[] = {
+      {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter},
+      {"Escape", Qt::Key_Escape}};
+  for (const char* field : {"Text1", "Text2", "Text4", "Text5", "Text7"}) {
+    for (const auto& [key_name, key] : keys) {
+      const QByteArray tag = QByteArray(field) + ' ' + key_name;
+      QTest::newRow(tag.constData()) << QString(field) << int(key);
+    }
+  }
+}
+
+void Form1Test::enterAndEscapeRunNothing() {
+  QFETCH(QString, field);
+  QFETCH(int, key);
+  Field("Text1")->setText("0xab,0xcd");
+  Field("Text2")->setText("{0xab,0xcd};{0x12,0x34};");
+  Field("Text4")->setText("{0xab,0xcd};{0x12,0x34};");
+  Field("Text5")->setText("{0xf0,0x0f};");
+  Field("Text7")->setText("as it was");
+
+  QLineEdit* target = Field(field);
+  target->setFocus();
+  QTest::keyClick(target, Qt::Key(key));
+  QTest::qWait(20);
+
+  QCOMPARE(Field("Text7")->text(), QString("as it was"));
+  QVERIFY(!QApplication::activeModalWidget());
+  QVERIFY(form_->isVisible());
+}
+
+void Form1Test::buttons_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("text1");
+  QTest::addColumn<QString>("text2");
+  QTest::addColumn<QString>("text4");
+  QTest::addColumn<QString>("text5");
+  QTest::addColumn<QString>("result");
+
+  // Every field holds something different, so a button that reads the
+  // wrong field, or Text4 and Text5 the wrong way round, shows.
+  const QString t1 = "layer1[] = {0xab,0xcd,0x12,0x34};";
+  const QString t2 = "layer1[] = {0xabcd,0xefgh};layer2[] = {0x1234,0x5678};";
+  const QString t4 = "{0xab,0xcd};{0x12,0x34};";
+  const QString t5 = "{0xf0,0x0f};";
+  QTest::newRow("Command1 joins Text1")
+      << "Command1" << t1 << t2 << t4 << t5 << "layer1[] = {0xabcd,0x1234};";
+  QTest::newRow("Command2 interleaves Text2")
+      << "Command2" << t1 << t2 << t4 << t5 << "0xabcd,0x1234,0xefgh,0x5678,";
+  QTest::newRow("Command3 interleaves Text4 with mask Text5")
+      << "Command3" << t1 << t2 << t4 << t5 << "0xab,0x12,0xf0,0xcd,0x34,0x0f,";
+  QTest::newRow("Command1 on empty Text1")
+      << "Command1" << "" << t2 << t4 << t5 << "";
+  QTest::newRow("Command2 on empty Text2")
+      << "Command2" << t1 << "" << t4 << t5 << "";
+  QTest::newRow("Command3 on empty Text4")
+      << "Command3" << t1 << t2 << "" << t5 << "";
+}
+
+void Form1Test::buttons() {
+  QFETCH(QString, button);
+  QFETCH(QString, text1);
+  QFETCH(QString, text2);
+  QFETCH(QString, text4);
+  QFETCH(QString, text5);
+  QFETCH(QString, result);
+  Field("Text1")->setText(text1);
+  Field("Text2")->setText(text2);
+  Field("Text4")->setText(text4);
+  Field("Text5")->setText(text5);
+  // Text typed into the result field is thrown away, never read.
+  QLineEdit* text7 = Field("Text7");
+  text7->setFocus();
+  QTest::keyClicks(text7, "0xee,0xff,");
+
+  Outcome first = Click(button);
+  QVERIFY(!first.box_shown);
+  QCOMPARE(text7->text(), result);
+  // A second click shows the same, not the result twice.
+  Outcome second = Click(button);
+  QVERIFY(!second.box_shown);
+  QCOMPARE(text7->text(), result);
+
+  QCOMPARE(Field("Text1")->text(), text1);
+  QCOMPARE(Field("Text2")->text(), text2);
+  QCOMPARE(Field("Text4")->text(), text4);
+  QCOMPARE(Field("Text5")->text(), text5);
+}
+
+void Form1Test::pastedLineBreaks_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("mask");
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("result");
+
+  QTest::newRow("CR LF inside become spaces, trailing ones go")
+      << "Text1" << "layer1[] = {\r\n0xab,0xcd\r\n};\r\n" << ""
+      << "Command1" << "layer1[] = { 0xabcd };";
+  QTest::newRow("lone LF and CR become spaces")
+      << "Text1" << "{0xab,\n0xcd,\r0x12,0x34}\n" << ""
+      << "Command1" << "{0xabcd, 0x1234}";
+  QTest::newRow("several trailing line breaks go")
+      << "Text1" << "0xab,0xcd\r\n\n\r" << "" << "Command1" << "0xabcd";
+  // Halving counts characters: CR LF must count as one, like LF.
+  QTest::newRow("arrays on two lines, LF")
+      << "Text2" << "{0xab,0xcd};\n{0x12,0x34};\n" << ""
+      << "Command2" << "0xab,0x12,0xcd,0x34,";
+  QTest::newRow("arrays on two lines, CR LF")
+      << "Text2" << "{0xab,0xcd};\r\n{0x12,0x34};\r\n" << ""
+      << "Command2" << "0xab,0x12,0xcd,0x34,";
+  QTest::newRow("values wrapped in both planes, CR LF and LF")
+      << "Text2" << "{0xab,\r\n0xcd};{0x12,\n0x34};" << ""
+      << "Command2" << "0xab, 0x12, 0xcd,0x34,";
+  QTest::newRow("sprite and mask over several lines")
+      << "Text4" << "{0xab,0xcd};\r\n{0x12,0x34};\r\n" << "{0xf0,\r\n0x0f};\r\n"
+      << "Command3" << "0xab,0x12,0xf0, 0xcd,0x34,0x0f,";
+}
+
+void Form1Test::pastedLineBreaks() {
+  QFETCH(QString, field);
+  QFETCH(QString, pasted);
+  QFETCH(QString, mask);
+  QFETCH(QString, button);
+  QFETCH(QString, result);
+  if (!mask.isEmpty()) Paste(Field("Text5"), mask);
+  Paste(Field(field), pasted);
+  QCOMPARE(Field(field)->text(), pasted);
+
+  const Outcome outcome = Click(button);
+  QCOMPARE(outcome.sentence, QString());
+  QCOMPARE(Field("Text7")->text(), result);
+}
+
+void Form1Test::everyWayInHandlesLineBreaks_data() {
+  QTest::addColumn<QString>("way");
+  for (const char* way : {"Ctrl+V", "context menu", "drop", "setText"}) {
+    QTest::newRow(way) << QString(way);
+  }
+}
+
+void Form1Test::everyWayInHandlesLineBreaks() {
+  QFETCH(QString, way);
+  const QString text = "{0xab,0xcd};\r\n{0x12,0x34};\r\n";
+  QLineEdit* text2 = Field("Text2");
+  text2->setFocus();
+  if (way == "Ctrl+V") {
+    Paste(text2, text);
+  } else if (way == "context menu") {
+    QGuiApplication::clipboard()->setText(text);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5),
+                           text2->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(text2, &open);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text().remove('&').startsWith("Paste")) paste = action;
+    }
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+  } else if (way == "drop") {
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(text2, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(text2, &drop);
+    QVERIFY(drop.isAccepted());
+  } else {
+    text2->setText(text);
+  }
+  QCOMPARE(text2->text(), text);
+
+  QVERIFY(!Click("Command2").box_shown);
+  QCOMPARE(Field("Text7")->text(), QString("0xab,0x12,0xcd,0x34,"));
+}
+
+void Form1Test::multiLinePasteUndoes() {
+  QLineEdit* text1 = Field("Text1");
+  text1->setFocus();
+  QTest::keyClicks(text1, "0xab,0xcd");
+  Paste(text1, ",\r\n0x12,0x34\r\n");
+  QVERIFY(!Click("Command1").box_shown);
+  QCOMPARE(Field("Text7")->text(), QString("0xabcd, 0x1234"));
+
+  // The paste is one step of the field's own undo history, as always.
+  text1->setFocus();
+  QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(text1->text(), QString("0xab,0xcd"));
+}
+
+void Form1Test::longInputConvertsInFull_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("sprite");
+  QTest::addColumn<QString>("mask");
+  QTest::addColumn<QString>("result");
+
+  const int n = 10000;
+  const QString layer1 = "{" + Repeat("0x11,", n - 1) + "0x11};";
+  const QString layer2 = "{" + Repeat("0x22,", n - 1) + "0x22};";
+  const QString mask = "{" + Repeat("0x3333333333,", n - 1) + "0x3333333333};";
+  QTest::newRow("Command1") << "Command1" << Repeat("0xab,0xcd,", n) << ""
+                            << Repeat("0xabcd,", n);
+  QTest::newRow("Command2") << "Command2" << layer1 + layer2 << ""
+                            << Repeat("0x11,0x22,", n);
+  QTest::newRow("Command3") << "Command3" << layer1 + layer2 << mask
+                            << Repeat("0x11,0x22,0x3333333333,", n);
+}
+
+void Form1Test::longInputConvertsInFull() {
+  QFETCH(QString, button);
+  QFETCH(QString, sprite);
+  QFETCH(QString, mask);
+  QFETCH(QString, result);
+  QVERIFY(sprite.size() >= 100000);
+  const QString field = button == "Command1" ? "Text1"
+                        : button == "Command2" ? "Text2"
+                                               : "Text4";
+  Paste(Field(field), sprite);
+  QCOMPARE(Field(field)->text().size(), sprite.size());
+  if (!mask.isEmpty()) {
+    Paste(Field("Text5"), mask);
+    QCOMPARE(Field("Text5")->text().size(), mask.size());
+  }
+
+  QVERIFY(!Click(button).box_shown);
+  QCOMPARE(Field("Text7")->text().size(), result.size());
+  QCOMPARE(Field("Text7")->text(), result);
+}
+
+void Form1Test::refusedInput_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("text1");
+  QTest::addColumn<QString>("text2");
+  QTest::addColumn<QString>("text4");
+  QTest::addColumn<QString>("text5");
+  QTest::addColumn<QString>("sentence");
+
+  QTest::newRow("odd count of values")
+      << "Command1" << "0xab,0xcd,\r\n0x12" << "" << "" << ""
+      << Refusal([] { conversions::JoinBytePairs("0xab,0xcd, 0x12"); });
+  QTest::newRow("layer 2 short of values")
+      << "Command2" << "" << "{0xab,0xcd,0xef};{0x12,0x34};" << "" << ""
+      << Refusal([] {
+           conversions::InterleavePlanes("{0xab,0xcd,0xef};{0x12,0x34};");
+         });
+  QTest::newRow("empty mask")
+      << "Command3" << "" << "" << "{0xab,0xcd};{0x12,0x34};" << ""
+      << Refusal([] {
+           conversions::InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "");
+         });
+}
+
+void Form1Test::refusedInput() {
+  QFETCH(QString, button);
+  QFETCH(QString, text1);
+  QFETCH(QString, text2);
+  QFETCH(QString, text4);
+  QFETCH(QString, text5);
+  QFETCH(QString, sentence);
+  Field("Text1")->setText(text1);
+  Field("Text2")->setText(text2);
+  Field("Text4")->setText(text4);
+  Field("Text5")->setText(text5);
+  Field("Text7")->setText("an earlier result");
+
+  const Outcome outcome = Click(button);
+  QVERIFY(outcome.box_shown);
+  QCOMPARE(outcome.title, QString("boo!"));
+  QCOMPARE(outcome.icon, QMessageBox::Warning);
+  QVERIFY(!sentence.isEmpty());
+  QCOMPARE(outcome.sentence, sentence);
+  QCOMPARE(outcome.text7_under_box, QString());
+  QCOMPARE(Field("Text7")->text(), QString());
+  QCOMPARE(Field("Text1")->text(), text1);
+  QCOMPARE(Field("Text2")->text(), text2);
+  QCOMPARE(Field("Text4")->text(), text4);
+  QCOMPARE(Field("Text5")->text(), text5);
+  QVERIFY(form_->isVisible());
+}
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"
