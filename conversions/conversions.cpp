@@ -34,7 +34,8 @@ class CloserRejoiner {
       kept_ = out_.size();
       chunk.remove_prefix(1);
     }
-    for (std::size_t at; (at = chunk.find(kCloser)) != std::string_view::npos;) {
+    for (std::size_t at; (at = text::Find(chunk, kCloser)) !=
+                         std::string_view::npos;) {
       out_.append(chunk.substr(0, at)).push_back(',');
       kept_ = out_.size();
       chunk.remove_prefix(at + kCloser.size());

@@ -7,6 +7,20 @@ constexpr bool IsContinuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Left and Right count characters a block at a time, and go byte by byte only
+// in the block where the cut falls. The count of a block compiles to vector
+// instructions, which keeps halving a long text cheap.
+constexpr std::size_t kBlock = 64;
+
+// Bytes in text[begin, begin + kBlock) that are not continuation bytes.
+std::size_t CountStarts(std::string_view text, std::size_t begin) {
+  std::size_t count = 0;
+  for (std::size_t i = begin; i < begin + kBlock; ++i) {
+    count += !IsContinuation(text[i]);
+  }
+  return count;
+}
+
 }  // namespace
 
 std::string_view Trim(std::string_view text) {
@@ -26,18 +40,34 @@ std::size_t Length(std::string_view text) {
 }
 
 std::string_view Left(std::string_view text, std::size_t count) {
-  if (count == 0) return text.substr(0, 0);
-  // Byte 0 always starts a character; stop at the start of character count+1.
+  if (count == 0 || text.empty()) return text.substr(0, 0);
+  // Byte 0 always starts a character. Look for the start of the character
+  // numbered `count` (from 0): the text up to it holds `count` characters.
   std::size_t pos = 1;
-  for (std::size_t seen = 1; pos < text.size(); ++pos) {
-    if (!IsContinuation(text[pos]) && ++seen > count) break;
+  std::size_t seen = 1;  // characters that start before pos
+  while (pos + kBlock <= text.size()) {
+    const std::size_t starts = CountStarts(text, pos);
+    if (seen + starts > count) break;
+    seen += starts;
+    pos += kBlock;
+  }
+  for (; pos < text.size(); ++pos) {
+    if (!IsContinuation(text[pos]) && seen++ == count) break;
   }
   return text.substr(0, pos);
 }
 
 std::string_view Right(std::string_view text, std::size_t count) {
   std::size_t pos = text.size();
-  for (std::size_t seen = 0; seen < count && pos > 0;) {
+  std::size_t seen = 0;  // characters that start at or after pos
+  // Blocks never include byte 0, which starts a character whatever it holds.
+  while (pos > kBlock) {
+    const std::size_t starts = CountStarts(text, pos - kBlock);
+    if (seen + starts >= count) break;
+    seen += starts;
+    pos -= kBlock;
+  }
+  while (seen < count && pos > 0) {
     --pos;
     if (pos == 0 || !IsContinuation(text[pos])) ++seen;
   }
@@ -51,8 +81,8 @@ std::string_view DropLast(std::string_view text) {
 
 std::size_t Count(std::string_view text, std::string_view delimiter) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(delimiter); at != std::string_view::npos;
-       at = text.find(delimiter, at + delimiter.size())) {
+  for (std::size_t at = Find(text, delimiter); at != std::string_view::npos;
+       at = Find(text, delimiter, at + delimiter.size())) {
     ++count;
   }
   return count;

@@ -52,6 +52,25 @@ constexpr std::size_t Half(std::size_t length) {
   return (length % 2 == 1 && k % 2 == 1) ? k + 1 : k;
 }
 
+// Position of the first `delimiter` in `text` at or after `from`, or npos:
+// std::string_view::find, with a quicker loop for two-character delimiters
+// such as "0x" and "};", which the conversions look for once per value.
+//   Find("0xab,0xcd", "0x", 1) == 5
+inline std::size_t Find(std::string_view text, std::string_view delimiter,
+                        std::size_t from = 0) {
+  if (delimiter.size() != 2 || from >= text.size()) {
+    return text.find(delimiter, from);
+  }
+  const char first = delimiter[0];
+  const char second = delimiter[1];
+  const char* const begin = text.data();
+  const char* const last = begin + text.size() - 1;
+  for (const char* p = begin + from; p < last; ++p) {
+    if (p[1] == second && p[0] == first) return static_cast<std::size_t>(p - begin);
+  }
+  return std::string_view::npos;
+}
+
 // Number of non-overlapping occurrences of `delimiter` in `text`.
 //   Count("0xab,0xcd", "0x") == 2
 std::size_t Count(std::string_view text, std::string_view delimiter);
@@ -72,7 +91,7 @@ class Pieces {
   // every piece has been handed out.
   bool Next(std::string_view& piece) {
     if (done_) return false;
-    const std::size_t at = rest_.find(delimiter_);
+    const std::size_t at = Find(rest_, delimiter_);
     if (at == std::string_view::npos) {
       piece = rest_;
       done_ = true;

@@ -6,13 +6,36 @@ cd "$(dirname "$0")/.."
 
 # qt6-base-dev and fonts-dejavu-core for the window and its tests; xvfb,
 # xauth, xdotool and xclip for driving the real program in an X server;
-# desktop-file-utils, dpkg-dev and file for the install and package tests.
+# desktop-file-utils, dpkg-dev and file for the install and package tests;
+# libbenchmark-dev for the benchmarks, clang-14 and libclang-rt-14-dev for the
+# fuzz targets.
 scripts/ensure-packages.sh g++ make cmake libgtest-dev \
   qt6-base-dev fonts-dejavu-core xvfb xauth xdotool xclip \
-  desktop-file-utils dpkg-dev file
+  desktop-file-utils dpkg-dev file \
+  libbenchmark-dev clang-14 libclang-rt-14-dev
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=Release -DSPRITECONV_WERROR=ON
+cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=Release -DSPRITECONV_WERROR=ON \
+  -DSPRITECONV_BENCH=ON
 cmake --build build/ci --parallel "$jobs"
 ctest --test-dir build/ci --output-on-failure --parallel "$jobs"
+
+# The conversions and their tests (and the command line, which has no Qt)
+# once more under AddressSanitizer and UndefinedBehaviorSanitizer: any finding
+# ends its test with a failure.
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DSPRITECONV_WERROR=ON \
+  -DSPRITECONV_WINDOW=OFF -DSPRITECONV_PACKAGING=OFF --no-warn-unused-cli \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake --build build/asan --parallel "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure --parallel "$jobs"
+
+# The fuzz targets (clang, libFuzzer) over their seed corpora and every input
+# that earlier fuzzing runs found.
+cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPRITECONV_WERROR=ON -DSPRITECONV_FUZZ=ON \
+  -DSPRITECONV_TESTS=OFF -DSPRITECONV_CLI=OFF -DSPRITECONV_WINDOW=OFF \
+  -DSPRITECONV_PACKAGING=OFF --no-warn-unused-cli
+cmake --build build/fuzz --parallel "$jobs"
+ctest --test-dir build/fuzz/fuzz --output-on-failure --parallel "$jobs"

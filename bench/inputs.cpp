@@ -1,0 +1,53 @@
+#include "inputs.h"
+
+#include <string_view>
+
+namespace bench {
+namespace {
+
+// A head, then `count` values of `digits` hex digits, comma separated, closed
+// by "};".
+std::string ArrayText(std::string_view head, std::size_t count, int digits,
+                      unsigned seed, bool one_line) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text(head);
+  text.reserve(head.size() + count * (digits + 4) + 3);
+  unsigned state = seed;
+  for (std::size_t i = 0; i < count; ++i) {
+    state = state * 1103515245u + 12345u;
+    text += "0x";
+    for (int d = 0; d < digits; ++d) text += kHex[(state >> (4 * d + 8)) & 15];
+    if (i + 1 < count) text += (i % 16 == 15 && !one_line) ? ",\n  " : ",";
+  }
+  text += one_line ? "};" : "};\n";
+  return text;
+}
+
+// How many values of `digits` digits fill about `bytes` bytes of array text.
+std::size_t ValuesFor(std::size_t bytes, int digits) {
+  const double per_value = 2 + digits + 1 + 3.0 / 16;  // "0x", digits, ",", line breaks
+  return static_cast<std::size_t>(static_cast<double>(bytes) / per_value);
+}
+
+}  // namespace
+
+Input JoinerInput(std::size_t bytes, bool one_line) {
+  const std::size_t count = ValuesFor(bytes, 2) & ~std::size_t{1};  // even
+  return {ArrayText("layer1[] = {", count, 2, 1, one_line), ""};
+}
+
+Input PlanesInput(std::size_t bytes, bool one_line) {
+  const std::size_t count = ValuesFor(bytes / 2, 4);
+  return {ArrayText("layer1[] = {", count, 4, 1, one_line) +
+              ArrayText("layer2[] = {", count, 4, 2, one_line),
+          ""};
+}
+
+Input MaskInput(std::size_t bytes, bool one_line) {
+  const std::size_t count = ValuesFor(bytes / 3, 2);
+  return {ArrayText("sprite1[] = {", count, 2, 1, one_line) +
+              ArrayText("sprite2[] = {", count, 2, 2, one_line),
+          ArrayText("mask[] = {", count, 2, 3, one_line)};
+}
+
+}  // namespace bench

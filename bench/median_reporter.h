@@ -1,0 +1,44 @@
+// A Google Benchmark reporter that prints as usual and keeps each
+// benchmark's median CPU time and its counters, for a table of ratios at the
+// end of a run.
+
+#ifndef SPRITECONV_BENCH_MEDIAN_REPORTER_H_
+#define SPRITECONV_BENCH_MEDIAN_REPORTER_H_
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override;
+
+  // Median CPU time in nanoseconds of the benchmark `name` over its
+  // repetitions, or a negative number when it did not run.
+  double Time(const std::string& name) const;
+
+  // A counter of the benchmark `name`, or a negative number.
+  double Counter(const std::string& name, const std::string& counter) const;
+
+ private:
+  struct Result {
+    std::vector<double> cpu_ns;  // one per repetition
+    double median_ns = -1;       // Google Benchmark's median, when it made one
+    std::map<std::string, double> counters;
+  };
+  std::map<std::string, Result> results_;
+};
+
+// "1.2 us", "3.45 ms"; "-" for a negative time.
+std::string FormatTime(double ns);
+
+// "2.10x"; "-" for a negative ratio.
+std::string FormatRatio(double ratio);
+
+}  // namespace bench
+
+#endif  // SPRITECONV_BENCH_MEDIAN_REPORTER_H_

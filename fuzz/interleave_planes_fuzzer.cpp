@@ -1,0 +1,50 @@
+// Fuzzes the two-plane InterleavePlanes, on the input as it comes and on
+// well-formed planes drawn from it, whose result is known.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "planes_checks.h"
+
+namespace {
+
+void CheckInput(std::string_view layers) {
+  const std::string_view layer1 = fuzz::CheckHalves(layers);
+  const auto result = fuzz::Run(
+      [layers] { return conversions::InterleavePlanes(layers); },
+      fuzz::IsValidUtf8(layers));
+  if (result) fuzz::CheckInterleaved(*result, layer1, 2);
+}
+
+// Two planes of equal length give their values in alternation, each with the
+// separator behind it. Planes that are bare lists without "};" are refused,
+// as their values would be lost.
+void CheckWellFormedPlanes(FuzzedDataProvider& data) {
+  const auto count = data.ConsumeIntegralInRange<std::size_t>(0, 32);
+  const bool bare = data.ConsumeBool();
+  const fuzz::Planes planes = fuzz::DrawPlanes(data, count, bare);
+  const auto result = fuzz::Run(
+      [&planes] { return conversions::InterleavePlanes(planes.layers); }, true);
+  if (bare && count > 0) {
+    fuzz::Check(!result.has_value(), "planes without \"};\" lost their values");
+    return;
+  }
+  std::string expected;
+  for (std::size_t i = 0; i < count; ++i) {
+    expected += planes.values1[i] + planes.values2[i];
+  }
+  fuzz::Check(result.has_value(), "well-formed planes were refused");
+  fuzz::Check(*result == expected,
+              "well-formed planes did not alternate value by value");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  CheckInput(std::string_view(reinterpret_cast<const char*>(bytes), size));
+  FuzzedDataProvider data(bytes, size);
+  CheckWellFormedPlanes(data);
+  return 0;
+}
