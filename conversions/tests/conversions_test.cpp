@@ -202,6 +202,31 @@ TEST(SplitHalves, CutsByCharacterCountTiesToEven) {
   }
 }
 
+// Long texts are counted in blocks; the cut must still fall on the same
+// character, wherever the multi-byte characters stand.
+TEST(SplitHalves, LongTextsCutAtTheSameCharacter) {
+  const std::string_view units[] = {"a", "é", "日", "\U0001F600"};
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    std::string first;
+    std::string second;
+    for (std::size_t i = 0; i < 301; ++i) {
+      first += units[(i + shift) % 4];
+      second += units[(i * 3 + shift) % 4];
+    }
+    SCOPED_TRACE(shift);
+    // An even length: the halves meet exactly.
+    const std::string even = first + second;
+    const auto [left, right] = SplitHalves(even);
+    EXPECT_EQ(left, first);
+    EXPECT_EQ(right, second);
+    // 2 * 301 + 1 characters, k = 301 odd: the middle one is in both halves.
+    const std::string odd = first + "日" + second;
+    const auto [left_odd, right_odd] = SplitHalves(odd);
+    EXPECT_EQ(left_odd, first + "日");
+    EXPECT_EQ(right_odd, "日" + second);
+  }
+}
+
 TEST(RejoinAtClosers, TurnsClosersIntoCommasAndDropsTheTail) {
   const Case cases[] = {
       {"0xabcd,0x1234,0xefgh};0x5678};", "0xabcd,0x1234,0xefgh,0x5678,"},
