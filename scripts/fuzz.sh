@@ -13,10 +13,7 @@ targets=(join_byte_pairs_fuzzer interleave_planes_fuzzer interleave_planes_mask_
 
 scripts/ensure-packages.sh make cmake clang-14 libclang-rt-14-dev
 
-cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPRITECONV_WERROR=ON -DSPRITECONV_FUZZ=ON \
-  -DSPRITECONV_TESTS=OFF -DSPRITECONV_CLI=OFF -DSPRITECONV_WINDOW=OFF \
-  --no-warn-unused-cli >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build build/fuzz --parallel "$(nproc 2>/dev/null || echo 2)"
 
 summary=()

@@ -33,9 +33,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # The fuzz targets (clang, libFuzzer) over their seed corpora and every input
 # that earlier fuzzing runs found.
-cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPRITECONV_WERROR=ON -DSPRITECONV_FUZZ=ON \
-  -DSPRITECONV_TESTS=OFF -DSPRITECONV_CLI=OFF -DSPRITECONV_WINDOW=OFF \
-  -DSPRITECONV_PACKAGING=OFF --no-warn-unused-cli
+cmake --preset fuzz
 cmake --build build/fuzz --parallel "$jobs"
 ctest --test-dir build/fuzz/fuzz --output-on-failure --parallel "$jobs"
