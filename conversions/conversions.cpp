@@ -1,6 +1,7 @@
 #include "conversions/conversions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 
 #include "conversions/text.h"
@@ -10,6 +11,10 @@ namespace {
 
 using text::kCloser;
 using text::kValueMarker;
+
+ConversionError Refusal(const std::string& sentence) {
+  return ConversionError(sentence, Place{});
+}
 
 // "1 value", "3 values".
 std::string Values(std::size_t count) {
@@ -49,11 +54,11 @@ class CloserRejoiner {
         text::Count(std::string_view(out_).substr(kept_), kValueMarker);
     if (lost > 0) {
       if (kept_ == start_) {
-        throw ConversionError("No \"};\" closes the values, so all " +
+        throw Refusal("No \"};\" closes the values, so all " +
                               Values(lost) +
                               " would be lost; end each array with \"};\".");
       }
-      throw ConversionError(Values(lost) +
+      throw Refusal(Values(lost) +
                             " after the last \"};\" would be lost; end each "
                             "array with \"};\".");
     }
@@ -77,7 +82,7 @@ std::string_view WithoutSeparator(std::string_view value) {
 }
 
 [[noreturn]] void ThrowOddCount(std::size_t count) {
-  throw ConversionError("The list has an odd number of values (" +
+  throw Refusal("The list has an odd number of values (" +
                         std::to_string(count) + "): value " +
                         std::to_string(count) + ", the last, has no partner.");
 }
@@ -91,9 +96,9 @@ std::string_view WithoutSeparator(std::string_view value) {
   const std::string expected = ", but layer 1 has " + Values(count1) +
                                "; every plane needs the same number of values.";
   if (count2 != count1) {
-    throw ConversionError("Layer 2 has " + Values(count2) + expected);
+    throw Refusal("Layer 2 has " + Values(count2) + expected);
   }
-  throw ConversionError("The mask has " +
+  throw Refusal("The mask has " +
                         Values(text::Count(*mask, kValueMarker)) + expected);
 }
 
@@ -139,6 +144,17 @@ std::string Interleave(std::string_view layers, const std::string_view* mask) {
 
 }  // namespace
 
+std::vector<Value> FindValues(std::string_view text, Input /*input*/) {
+  std::vector<Value> values;
+  for (std::size_t at = text::Find(text, kValueMarker); at != std::string_view::npos;
+       at = text::Find(text, kValueMarker, at + 2)) {
+    std::size_t end = at + 2;
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_' || static_cast<unsigned char>(text[end]) >= 0x80)) ++end;
+    values.push_back({at, end});
+  }
+  return values;
+}
+
 std::string JoinBytePairs(std::string_view text) {
   text::Pieces pieces(text, kValueMarker);
   std::string result;
@@ -151,7 +167,7 @@ std::string JoinBytePairs(std::string_view text) {
   while (pieces.Next(piece)) {
     ++number;
     if (std::all_of(piece.begin(), piece.end(), text::IsSeparator)) {
-      throw ConversionError("Value " + std::to_string(number) +
+      throw Refusal("Value " + std::to_string(number) +
                             " is empty: its \"0x\" is followed by nothing "
                             "but separators.");
     }
@@ -163,7 +179,7 @@ std::string JoinBytePairs(std::string_view text) {
     const std::string_view value = WithoutSeparator(piece);
     if (value.empty()) {
       // A one-character value run into the next one: "0xa0xcd".
-      throw ConversionError("Value " + std::to_string(number) + " (\"0x" +
+      throw Refusal("Value " + std::to_string(number) + " (\"0x" +
                             std::string(piece) +
                             "\") has no separator before the next value, so "
                             "nothing of it would be left.");

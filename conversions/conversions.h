@@ -2,12 +2,12 @@
 //
 //   layer1[] = {0xab,0xcd,0x12,0x34};
 //
-// Every conversion is a pure text operation: a value is the marker "0x"
-// (lower-case x; "0X" is no marker) and whatever follows it up to the next
-// marker. The digits are never read as numbers, so "0xefgh" is as good a
-// value as "0xef01". The only other text that is recognised is the array
-// closer "};". Everything else (declaration heads, braces, separators) is
-// moved or cut by position alone.
+// Every conversion is a pure text operation: the digits of a value are never
+// read as numbers, so "0xefgh" is as good a value as "0xef01". Only two
+// things in a text are recognised, by the rules of "Finding values" below:
+// the value marker "0x" and the array closer "};". Everything else
+// (declaration heads, braces, separators, comments) is moved or cut by
+// position alone.
 //
 // Text is UTF-8. Lengths, halves and cuts count characters, never bytes, and
 // no conversion cuts a multi-byte character in two. Input that is not valid
@@ -17,84 +17,180 @@
 // unchanged, glued to the character in front of them.
 //
 // "White space" below is ASCII white space: space, tab, CR, LF, vertical tab
-// and form feed.
+// and form feed. CR LF, CR and LF line ends are all white space, so a result
+// keeps the lines of its input.
 //
-// Inputs may be of any size; every conversion takes time linear in its input.
-// The functions keep no state and may be called from any thread.
+// Inputs may be of any size; every conversion takes time linear in its input
+// and allocates little more than its result. The functions keep no state and
+// may be called from any thread.
+//
+// Finding values
+// --------------
+// - C comments, "/* ... */" and "//" up to the end of its line, are skipped:
+//   nothing inside a comment is a marker or a closer. A comment is copied or
+//   moved as text, unchanged. A "/*" that is never closed is refused, since
+//   whatever follows it would vanish into it. String and character literals
+//   are not recognised: they are plain text.
+// - A value character is an ASCII letter or digit, "_", or any byte of a
+//   non-ASCII character.
+// - "0x" is a marker only where the character in front of it is not a value
+//   character: "i20x16a", "icon_10x10" and the second "0x" of "0xab0xcd"
+//   are no markers. "0X" (upper-case X) is no marker either.
+// - A value is its marker and the run of value characters right after it,
+//   its own characters: "ab" in "0xab, ", "efgh" in "0xefgh};", "é1" in
+//   "0xé1,". A marker with no value character after it ("0x," or "0x" at
+//   the end) is an empty value, which every conversion refuses.
+// - A text with no "0x" marker but with "0X" ones (found by the same rules)
+//   is refused: values are written with a lower-case "0x".
+// - "};" outside a comment closes an array.
 
 #ifndef SPRITECONV_CONVERSIONS_CONVERSIONS_H_
 #define SPRITECONV_CONVERSIONS_CONVERSIONS_H_
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace conversions {
 
+// Which argument of a conversion a refusal is about.
+enum class Input {
+  kText,  // the text of JoinBytePairs, or the layers of InterleavePlanes
+  kMask,  // the mask of InterleavePlanes
+};
+
+// Where a refused input is at fault: bytes [begin, end) of the argument as it
+// was passed to the conversion (before any white space is set aside). It
+// covers the value at fault with its "0x", or the "/*" of a comment that is
+// never closed, or the text that stands where it must not (between two
+// values that are not neighbours, behind a value of a result), or the "};"
+// that is one too many. It lies within the argument and is never empty.
+struct Place {
+  Input input = Input::kText;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+
+  friend bool operator==(const Place&, const Place&) = default;
+};
+
 // Thrown for input that a conversion refuses. what() is one plain sentence
-// for a person, naming the value (counted from 1) or the plane at fault.
-// No partial result is ever returned.
+// for a person, naming a value by its number (counted from 1) and its text,
+// as in "value 7 (0x3)", or the plane at fault. place() says where the fault
+// is. No partial result is ever returned.
 class ConversionError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  ConversionError(const std::string& sentence, Place place)
+      : std::runtime_error(sentence), place_(place) {}
+
+  const Place& place() const noexcept { return place_; }
+
+ private:
+  Place place_;
 };
+
+// A value found in a text: bytes [begin, end), its "0x" at `begin` and its
+// own characters from begin + 2 up to `end`.
+struct Value {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+
+  friend bool operator==(const Value&, const Value&) = default;
+};
+
+// The values of `text`, in order, found by the rules above, for callers that
+// read values one by one. `input` is what a refusal names.
+//
+//   FindValues("a[] = {0xab, /* 0x00 */ 0xcd};") == {{7, 11}, {24, 28}}
+//   FindValues("icon_10x10[] = {0x07};")         == {{16, 20}}
+//   FindValues("no values")                      == {}
+//
+// Throws ConversionError for a "/*" that is never closed, an empty value, and
+// a text whose values are all written "0X": "0x12 /* open", "0xab,0x,0xcd",
+// "{0X12,0X34};".
+std::vector<Value> FindValues(std::string_view text,
+                              Input input = Input::kText);
 
 // Joins each pair of neighbouring values into one, the first of the pair in
 // front. Text in front of the first value is copied unchanged; the second
 // value of each pair keeps whatever follows it up to the next value (its
-// separator, or the closing "};" and anything after it). The first value of
-// each pair loses its separator: the run of commas and white space at its
-// end or, where it ends in neither, its last character.
+// separator, a comment, or the closing "};" and anything after it). Between
+// the first value of a pair and the second may stand only commas and white
+// space, or exactly one other character; that text goes.
 //
 //   JoinBytePairs("0xab,0xcd")                         == "0xabcd"
 //   JoinBytePairs("0xab,0xcd,0x12,0x34,")              == "0xabcd,0x1234,"
 //   JoinBytePairs("layer1[] = {0xab,0xcd,0x12,0x34};") == "layer1[] = {0xabcd,0x1234};"
 //   JoinBytePairs("0xAB,0xcd")                         == "0xABcd"
 //   JoinBytePairs("0xab, 0xcd")                        == "0xabcd"
-//   JoinBytePairs("{0xab,\n  0xcd}")                   == "{0xabcd}"
+//   JoinBytePairs("{0xab,\r\n  0xcd}")                 == "{0xabcd}"
 //   JoinBytePairs("0xab;0xcd")                         == "0xabcd"
 //   JoinBytePairs("0xab,0xcd,0X12")                    == "0xabcd,0X12"
+//   JoinBytePairs("t[] = { /* Tile 0x00 */ 0x07,0x07 };")
+//       == "t[] = { /* Tile 0x00 */ 0x0707 };"
+//   JoinBytePairs("icon_10x10[] = {0x07,0x07};")       == "icon_10x10[] = {0x0707};"
+//   JoinBytePairs("a[] = {0x1,0x2};b[] = {0x3,0x4};")  == "a[] = {0x12};b[] = {0x34};"
 //   JoinBytePairs("")                                  == ""
 //   JoinBytePairs("no values here")                    == "no values here"
 //
 // Throws ConversionError when
-//   - the count of values is odd: "0xab,0xcd,0x12" (value 3 has no partner);
-//   - a value is empty or holds nothing but commas and white space:
-//     "0x0xab", "0x,0xab", "0xab,0xcd,0x", "0xab,0x", "0xab,0x, 0xcd,0xef";
-//   - a first value would be left empty by the loss of its last character:
-//     "0xa0xcd".
+//   - the count of values is odd: "0xab,0xcd,0x12" (value 3 has no partner),
+//     "0xab0xcd" (one value);
+//   - a value is empty: "0x,0xab", "0xab,0x";
+//   - the two values of a pair are not neighbours: "0xab ;0xcd",
+//     "0xab,/* c */0xcd", "a[] = {0x1,0x2,0x3};b[] = {0x4,0x5,0x6};";
+//   - the two values of a pair differ in width: "0x3,0x12";
+//   - a comment is never closed, or every value is written "0X".
 std::string JoinBytePairs(std::string_view text);
 
-// Interleaves two planes held in one text: layer 1 in its first half and
-// layer 2 in its second half, halved by SplitHalves after white space at the
-// start and the end of `layers` is set aside. Takes one value from each plane
-// in turn and returns them as a bare list, each value followed by a comma.
-// Text in front of each plane's first value (a declaration head) is never
-// used.
+// Interleaves two planes held in one text, the layers, and returns their
+// values one from each plane in turn, as a bare list: each value followed by
+// what followed it in its plane, up to its array's end, every "};" turned
+// into "," and text after the last "};" dropped. Text in front of each
+// plane's first value (a declaration head) is never used. White space at the
+// start and the end of `layers` is set aside first. Then
+//   - where the layers hold exactly two "};", layer 1 is the text up to and
+//     including the first, layer 2 the text after it up to and including the
+//     second; text after the second is dropped;
+//   - where they hold one "};" or none, layer 1 is the first half and layer 2
+//     the second half, as SplitHalves cuts them.
 //
 //   InterleavePlanes("layer1[] = {0xabcd,0xefgh};layer2[] = {0x1234,0x5678};")
 //       == "0xabcd,0x1234,0xefgh,0x5678,"
+//   InterleavePlanes("a[] = {0xab,0xcd};\nmask[] = {0x12,0x34};")
+//       == "0xab,0x12,0xcd,0x34,"
+//   InterleavePlanes("{0xab,0xcd};{0x12,0x34};xx")  == "0xab,0x12,0xcd,0x34,"
+//   InterleavePlanes("{0xab,0xcd,0x12,0x34};")      == "0xab,0x12,0xcd,0x34,"
 //   InterleavePlanes("{0xab,0xcd};{0x12,0x34};\r\n") == "0xab,0x12,0xcd,0x34,"
-//   InterleavePlanes("")                              == ""
-//   InterleavePlanes("no values")                     == ""
+//   InterleavePlanes("")                             == ""
+//   InterleavePlanes("no values")                    == ""
 //
-// The halves are cut by position, so the text around the two arrays must be
-// balanced; text behind the second array shifts both halves:
+// The result is always a clean list: between one value and the next, and
+// after the last, stand only commas, white space and whole comments.
 //
-//   InterleavePlanes("{0xab,0xcd};{0x12,0x34};xx") == "0xab,0x12,0xcd,{0x34,"
-//
-// Throws ConversionError when layer 1 has values and layer 2 has not exactly
-// as many, or when RejoinAtClosers would drop values (planes that are bare
-// lists without "};": "0xabcd,0xefgh,0x1234,0x5678,").
+// Throws ConversionError when
+//   - the layers hold three or more "};": "{0x1};{0x2};{0x3};";
+//   - the text after the second "};" holds values;
+//   - the middle of a text with fewer than two "};" falls inside a value or
+//     a comment: "a[] = {0xab,0xcd,0x12,0x34};";
+//   - layer 1 and layer 2 hold different numbers of values, layer 1 none
+//     among them: "{};{0x12};";
+//   - the result would drop values (planes that are bare lists without "};":
+//     "0xabcd,0xefgh,0x1234,0x5678,") or would hold other text between its
+//     values: "{0xab,0xcd}{0x12,0x34};";
+//   - a value is empty, a comment is never closed, or every value is written
+//     "0X".
 std::string InterleavePlanes(std::string_view layers);
 
 // As above, with a third plane, the mask, taken whole from `mask` (it is not
-// halved); the result holds triplets: layer 1, layer 2, mask.
+// halved); the result holds triplets: layer 1, layer 2, mask. Layers without
+// values give an empty result, whatever the mask.
 //
 //   InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "{0xf0,0x0f};")
 //       == "0xab,0x12,0xf0,0xcd,0x34,0x0f,"
-//   InterleavePlanes("0xab,0xcd,0x12,0x34,", "{0xf0,0x0f};")
+//   InterleavePlanes("0xab,0xcd,0x12,0x34,", "{0xf0,0x0f}; // mask")
 //       == "0xab,0x12,0xf0,0xcd,0x34,0x0f,"
 //   InterleavePlanes("", "{0xf0};") == ""
 //
@@ -116,14 +212,17 @@ std::string InterleavePlanes(std::string_view layers, std::string_view mask);
 std::pair<std::string_view, std::string_view> SplitHalves(std::string_view text);
 
 // Turns every "};" into "," and drops whatever follows the last "};".
+// Closers inside comments are no closers.
 //
 //   RejoinAtClosers("0xab,0x12};0xcd,0x34};") == "0xab,0x12,0xcd,0x34,"
 //   RejoinAtClosers("a};b};tail")              == "a,b,"
+//   RejoinAtClosers("a}; /* }; */ b};")        == "a, /* }; */ b,"
 //   RejoinAtClosers("no closer")               == ""
 //   RejoinAtClosers("")                        == ""
 //
-// Throws ConversionError when the dropped text holds a value ("0x"), which
-// would otherwise vanish without a word: "0xab};0xcd".
+// Throws ConversionError when the dropped text holds a value, which would
+// otherwise vanish without a word ("0xab};0xcd"), or a comment is never
+// closed.
 std::string RejoinAtClosers(std::string_view text);
 
 }  // namespace conversions
