@@ -1,0 +1,150 @@
+// What the page calls: the three conversions and the preview, as plain C
+// functions over bytes in the module's memory. Each call leaves its outcome
+// in one Outcome that the page reads before its next call (a module instance
+// runs one call at a time). No exception ever leaves these functions: a
+// refusal, and any other failure, becomes a sentence for the page to show.
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversions/conversions.h"
+#include "preview/preview.h"
+
+namespace {
+
+// How a call ended. kFailed is a failure other than a refusal (memory
+// running out, a layout out of range): a sentence without a place.
+enum Status : int { kDone = 0, kRefused = 1, kFailed = 2 };
+
+struct Outcome {
+  Status status = kDone;
+  std::string text;  // the result, or the sentence
+  conversions::Place place;
+  preview::Image image;
+  std::vector<std::uint8_t> rgba;  // the image's colours, 4 bytes a pixel
+};
+
+Outcome outcome;
+
+std::string_view View(const char* data, std::size_t size) {
+  return {data, size};
+}
+
+// Runs `call`, which fills `outcome` on success, and turns whatever it
+// throws into a sentence.
+template <typename Call>
+int Run(Call call) {
+  outcome = Outcome{};
+  try {
+    call();
+    outcome.status = kDone;
+  } catch (const conversions::ConversionError& error) {
+    outcome.status = kRefused;
+    outcome.text = error.what();
+    outcome.place = error.place();
+  } catch (const preview::PreviewError& error) {
+    outcome.status = kRefused;
+    outcome.text = error.what();
+    outcome.place = error.place();
+  } catch (const std::bad_alloc&) {
+    outcome = Outcome{};
+    outcome.status = kFailed;
+    outcome.text = "There is not enough memory to convert this text.";
+  } catch (const std::invalid_argument& error) {
+    outcome.status = kFailed;
+    outcome.text = error.what();
+  } catch (const std::exception& error) {
+    outcome.status = kFailed;
+    outcome.text = std::string("The text could not be converted: ") + error.what();
+  } catch (...) {
+    outcome.status = kFailed;
+    outcome.text = "The text could not be converted.";
+  }
+  return outcome.status;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Row 1. Returns a Status.
+int spriteconv_join(const char* text, std::size_t size) {
+  return Run([&] { outcome.text = conversions::JoinBytePairs(View(text, size)); });
+}
+
+// Rows 2 and 3: the mask is used when `with_mask` is not 0.
+int spriteconv_interleave(const char* layers, std::size_t layers_size,
+                          const char* mask, std::size_t mask_size,
+                          int with_mask) {
+  return Run([&] {
+    outcome.text =
+        with_mask ? conversions::InterleavePlanes(View(layers, layers_size),
+                                                  View(mask, mask_size))
+                  : conversions::InterleavePlanes(View(layers, layers_size));
+  });
+}
+
+// The preview of `text`. `low_plane_second`, `mask_opaque` and `lsb_first`
+// pick the other choice of their option when not 0. On success the image's
+// size and colours are read with the functions below.
+int spriteconv_draw(const char* text, std::size_t size, int planes, int bits,
+                    int width, int low_plane_second, int mask_opaque,
+                    int lsb_first) {
+  return Run([&] {
+    preview::Layout layout;
+    layout.planes = planes;
+    layout.bits = bits;
+    layout.width = width;
+    layout.low_plane =
+        low_plane_second ? preview::LowPlane::kSecond : preview::LowPlane::kFirst;
+    layout.mask =
+        mask_opaque ? preview::MaskBit::kOpaque : preview::MaskBit::kTransparent;
+    layout.bit_order =
+        lsb_first ? preview::BitOrder::kLsbFirst : preview::BitOrder::kMsbFirst;
+    outcome.image = preview::Draw(View(text, size), layout);
+    const preview::Image& image = outcome.image;
+    outcome.rgba.resize(image.pixels.size() * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+      const preview::Rgba colour = preview::ColourOf(image.pixels[i], image.colours);
+      outcome.rgba[4 * i] = colour.red;
+      outcome.rgba[4 * i + 1] = colour.green;
+      outcome.rgba[4 * i + 2] = colour.blue;
+      outcome.rgba[4 * i + 3] = colour.alpha;
+    }
+  });
+}
+
+// The result or the sentence of the last call, as UTF-8.
+const char* spriteconv_text() { return outcome.text.data(); }
+std::size_t spriteconv_text_size() { return outcome.text.size(); }
+
+// The place of the last refusal: 0 for the text, 1 for the mask; bytes
+// [begin, end) of that argument.
+int spriteconv_place_input() {
+  return outcome.place.input == conversions::Input::kMask ? 1 : 0;
+}
+std::size_t spriteconv_place_begin() { return outcome.place.begin; }
+std::size_t spriteconv_place_end() { return outcome.place.end; }
+
+// The image of the last spriteconv_draw.
+std::size_t spriteconv_image_width() { return outcome.image.width; }
+std::size_t spriteconv_image_height() { return outcome.image.height; }
+int spriteconv_image_bits() { return outcome.image.bits; }
+int spriteconv_image_colours() { return outcome.image.colours; }
+// Width x height pixels, 4 bytes each (red, green, blue, alpha), row by row.
+const std::uint8_t* spriteconv_image_rgba() { return outcome.rgba.data(); }
+// The palette index of each pixel, row by row.
+const std::uint8_t* spriteconv_image_pixels() {
+  return outcome.image.pixels.data();
+}
+
+// Lets go of the last outcome's memory (a result can be large).
+void spriteconv_clear() { outcome = Outcome{}; }
+
+}  // extern "C"

@@ -1,0 +1,224 @@
+// The page: one handler per user action. Every conversion and every pixel
+// comes from the C++ libraries through spriteconv-api.js; this file only
+// moves text between the fields and shows what the libraries return.
+(function () {
+  'use strict';
+
+  const $ = (id) => document.getElementById(id);
+
+  // Each row: its button, its fields, the field of each input a refusal can
+  // name, and where its refusal is said.
+  const rows = [
+    {button: 'Command1', error: 'Error1', fields: {text: 'Text1'}},
+    {button: 'Command2', error: 'Error2', fields: {text: 'Text2'}},
+    {button: 'Command3', error: 'Error3', fields: {text: 'Text4', mask: 'Text5'}},
+  ];
+
+  // Which row made the result now in Text7 (0: none); the preview's default
+  // planes follow it.
+  let lastRow = 0;
+  let api = null;
+  const ready = SpriteconvApi.load(SpriteconvModule).then((loaded) => {
+    api = loaded;
+    document.documentElement.dataset.ready = 'true';
+    return loaded;
+  }, (error) => {
+    $('LoadError').textContent =
+      'This browser can\'t run the page\'s WebAssembly: ' + error;
+    throw error;
+  });
+
+  function clearRefusals() {
+    for (const row of rows) {
+      $(row.error).textContent = '';
+      for (const id of Object.values(row.fields)) $(id).removeAttribute('aria-invalid');
+    }
+  }
+
+  // Says why the row's input was refused and selects the text at fault.
+  function showRefusal(row, outcome) {
+    $(row.error).textContent = outcome.sentence;
+    if (!outcome.place) return;
+    const field = $(row.fields[outcome.place.input] ?? row.fields.text);
+    field.setAttribute('aria-invalid', 'true');
+    field.focus();
+    field.setSelectionRange(outcome.place.start, outcome.place.end);
+    scrollToSelection(field);
+  }
+
+  // Brings a field's selection into view: the browser scrolls a text area to
+  // its caret when it gets the focus.
+  function scrollToSelection(field) {
+    field.blur();
+    field.focus();
+  }
+
+  async function convert(index, call) {
+    const row = rows[index];
+    $('Text7').value = '';
+    $('CopyStatus').textContent = '';
+    clearRefusals();
+    await ready;
+    const outcome = call(api);
+    if (outcome.sentence !== undefined) {
+      lastRow = 0;
+      showRefusal(row, outcome);
+    } else {
+      $('Text7').value = outcome.result;
+      lastRow = index + 1;
+    }
+    if ($('PreviewSource').value === 'Text7') {
+      setDefaultPlanes();
+      drawPreview();
+    }
+  }
+
+  function onCommand1Click() {
+    convert(0, (a) => a.join($('Text1').value));
+  }
+
+  function onCommand2Click() {
+    convert(1, (a) => a.interleave($('Text2').value));
+  }
+
+  function onCommand3Click() {
+    convert(2, (a) => a.interleave($('Text4').value, $('Text5').value));
+  }
+
+  async function onCopyClick() {
+    const result = $('Text7').value;
+    const status = $('CopyStatus');
+    try {
+      await navigator.clipboard.writeText(result);
+      status.textContent = 'Copied the result to the clipboard.';
+    } catch (error) {
+      // Without the clipboard API (or its permission), copy the selection.
+      $('Text7').select();
+      status.textContent = document.execCommand('copy')
+        ? 'Copied the result to the clipboard.'
+        : 'The browser did not allow copying: press Ctrl+C to copy the selected result.';
+    }
+  }
+
+  // Ctrl+Enter (or Cmd+Enter) in a field presses its row's go button.
+  function onFieldKeyDown(event) {
+    if (event.key !== 'Enter' || !(event.ctrlKey || event.metaKey)) return;
+    const go = event.target.dataset.go;
+    if (!go) return;
+    event.preventDefault();
+    $(go).click();
+  }
+
+  // ---- Preview ----
+
+  // 2 planes for a result of row 2, 3 for row 3, else 1.
+  function setDefaultPlanes() {
+    const fromResult = $('PreviewSource').value === 'Text7';
+    $('Planes').value = String(fromResult && lastRow >= 2 ? lastRow : 1);
+  }
+
+  // A whole number from an input, `empty` when it is empty, or null.
+  function wholeNumber(input, empty) {
+    const text = input.value.trim();
+    if (text === '') return empty;
+    const number = Number(text);
+    return Number.isInteger(number) ? number : null;
+  }
+
+  // The largest canvas side this page draws; taller images are cut.
+  const kMaxCanvasSide = 16384;
+
+  let redrawTimer = 0;
+
+  function showPreviewMessage(message) {
+    const canvas = $('PreviewCanvas');
+    canvas.width = 0;
+    canvas.height = 0;
+    canvas.setAttribute('aria-label', 'No image');
+    $('PreviewMessage').textContent = message;
+  }
+
+  function drawPreview() {
+    clearTimeout(redrawTimer);
+    if (!api) return;
+    const source = $($("PreviewSource").value);
+    const bits = wholeNumber($('Bits'), 0);
+    const width = wholeNumber($('Width'), null);
+    if (bits === null) return showPreviewMessage('Bits per value must be a whole number.');
+    if (width === null) return showPreviewMessage('The width must be a whole number of groups.');
+    const image = api.draw(source.value, {
+      planes: Number($('Planes').value),
+      bits,
+      width,
+      lowPlane: $('LowPlane').value,
+      mask: $('Mask').value,
+      bitOrder: $('BitOrder').value,
+    });
+    if (image.sentence !== undefined) return showPreviewMessage(image.sentence);
+    paint(image);
+  }
+
+  // Draws the image at its zoom over a checkerboard that shows through
+  // transparent pixels.
+  function paint(image) {
+    let zoom = Number($('Zoom').value);
+    while (zoom > 1 && image.width * zoom > kMaxCanvasSide) zoom /= 2;
+    const rows = Math.min(image.height, Math.floor(kMaxCanvasSide / zoom));
+    const canvas = $('PreviewCanvas');
+    canvas.width = image.width * zoom;
+    canvas.height = rows * zoom;
+    const context = canvas.getContext('2d');
+    const style = getComputedStyle(document.documentElement);
+    const cell = 8;
+    context.fillStyle = style.getPropertyValue('--checker-light');
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.fillStyle = style.getPropertyValue('--checker-dark');
+    for (let y = 0; y < canvas.height; y += cell) {
+      for (let x = (y / cell) % 2 ? cell : 0; x < canvas.width; x += 2 * cell) {
+        context.fillRect(x, y, cell, cell);
+      }
+    }
+    if (rows > 0 && image.width > 0) {
+      const pixels = new ImageData(image.rgba.subarray(0, image.width * rows * 4),
+        image.width, rows);
+      const unscaled = document.createElement('canvas');
+      unscaled.width = image.width;
+      unscaled.height = rows;
+      unscaled.getContext('2d').putImageData(pixels, 0, 0);
+      context.imageSmoothingEnabled = false;
+      context.drawImage(unscaled, 0, 0, canvas.width, canvas.height);
+    }
+    const size = `${image.width} × ${image.height} pixels, ${image.bits} bits per value`;
+    canvas.setAttribute('aria-label', `Sprite image, ${size}`);
+    $('PreviewMessage').textContent = rows < image.height
+      ? `${size}; showing the first ${rows} rows.`
+      : `${size}, zoom ${zoom}×.`;
+  }
+
+  // A field's text changed: redraw after a short pause, not at every key.
+  function onFieldInput(event) {
+    if (event.target.id !== $('PreviewSource').value) return;
+    clearTimeout(redrawTimer);
+    redrawTimer = setTimeout(drawPreview, 300);
+  }
+
+  function onPreviewSourceChange() {
+    setDefaultPlanes();
+    drawPreview();
+  }
+
+  $('Command1').addEventListener('click', onCommand1Click);
+  $('Command2').addEventListener('click', onCommand2Click);
+  $('Command3').addEventListener('click', onCommand3Click);
+  $('Copy').addEventListener('click', onCopyClick);
+  for (const id of ['Text1', 'Text2', 'Text4', 'Text5', 'Text7']) {
+    $(id).addEventListener('keydown', onFieldKeyDown);
+    $(id).addEventListener('input', onFieldInput);
+  }
+  $('PreviewSource').addEventListener('change', onPreviewSourceChange);
+  for (const id of ['Planes', 'LowPlane', 'Mask', 'BitOrder', 'Zoom']) {
+    $(id).addEventListener('change', drawPreview);
+  }
+  for (const id of ['Bits', 'Width']) $(id).addEventListener('input', drawPreview);
+  ready.then(drawPreview, () => {});
+})();

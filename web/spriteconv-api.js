@@ -1,0 +1,134 @@
+// The conversions and the preview as JavaScript functions over strings, on
+// top of the WebAssembly module (spriteconv.js, built from bindings.cpp).
+// The module works on UTF-8 bytes; this file moves strings in and out and
+// turns the byte places of a refusal into string (UTF-16) offsets, which is
+// what a text area's selection counts.
+//
+//   const api = await SpriteconvApi.load(SpriteconvModule);
+//   api.join('0xab,0xcd')        -> {result: '0xabcd'}
+//   api.join('0xab,0xcd,0x12')   -> {sentence: '...', place: {input: 'text',
+//                                    start: 10, end: 14}}
+//   api.draw('0x3c,0x7e', {planes: 2})
+//       -> {width: 8, height: 1, bits: 8, colours: 4, pixels, rgba}
+//
+// Every call returns one of those two shapes and never throws for anything
+// the module says.
+(function (root) {
+  'use strict';
+
+  const kDone = 0;
+  const kRefused = 1;
+  const encoder = new TextEncoder();
+  class OutOfMemory extends Error {}
+  const decoder = new TextDecoder();
+
+  // Count of UTF-16 units of the UTF-8 bytes [from, to): one for each byte
+  // that starts a character, two for a character of four bytes.
+  function utf16Length(bytes, from, to) {
+    let units = 0;
+    for (let i = from; i < to; ++i) {
+      const b = bytes[i];
+      if ((b & 0xc0) !== 0x80) units += b >= 0xf0 ? 2 : 1;
+    }
+    return units;
+  }
+
+  function create(module) {
+    // Copies `text` into the module's memory as UTF-8.
+    function put(text) {
+      const capacity = text.length * 3 + 1;
+      const pointer = module._malloc(capacity);
+      if (!pointer) throw new OutOfMemory();
+      const view = module.HEAPU8.subarray(pointer, pointer + capacity);
+      return {pointer, size: encoder.encodeInto(text, view).written};
+    }
+
+    function text() {
+      const pointer = module._spriteconv_text();
+      const size = module._spriteconv_text_size();
+      return decoder.decode(module.HEAPU8.subarray(pointer, pointer + size));
+    }
+
+    // Calls `call` with the strings in the module's memory and reads its
+    // outcome with `done`.
+    function run(strings, call, done) {
+      const copies = [];
+      try {
+        for (const s of strings) copies.push(put(s));
+        const status = call(...copies);
+        if (status === kDone) return done();
+        const outcome = {sentence: text()};
+        if (status === kRefused) {
+          const input = module._spriteconv_place_input();
+          const copy = copies[input];
+          const begin = module._spriteconv_place_begin();
+          const end = module._spriteconv_place_end();
+          const start = utf16Length(module.HEAPU8, copy.pointer, copy.pointer + begin);
+          outcome.place = {
+            input: input === 1 ? 'mask' : 'text',
+            start,
+            end: start + utf16Length(module.HEAPU8, copy.pointer + begin, copy.pointer + end),
+          };
+        }
+        return outcome;
+      } catch (error) {
+        if (!(error instanceof OutOfMemory)) throw error;
+        return {sentence: 'There is not enough memory to convert this text.'};
+      } finally {
+        for (const copy of copies) module._free(copy.pointer);
+        module._spriteconv_clear();
+      }
+    }
+
+    return {
+      join(data) {
+        return run([data], (t) => module._spriteconv_join(t.pointer, t.size),
+          () => ({result: text()}));
+      },
+
+      // Rows 2 and 3: `mask` is left out (undefined) for row 2.
+      interleave(layers, mask) {
+        const withMask = mask !== undefined;
+        return run(withMask ? [layers, mask] : [layers],
+          (l, m) => module._spriteconv_interleave(
+            l.pointer, l.size, withMask ? m.pointer : 0, withMask ? m.size : 0,
+            withMask ? 1 : 0),
+          () => ({result: text()}));
+      },
+
+      // layout: {planes, bits (0: from the widest value), width,
+      // lowPlane: 'first'|'second', mask: 'transparent'|'opaque',
+      // bitOrder: 'msb'|'lsb'}, each optional.
+      draw(data, layout = {}) {
+        return run([data], (t) => module._spriteconv_draw(
+          t.pointer, t.size, layout.planes ?? 1, layout.bits ?? 0,
+          layout.width ?? 1, layout.lowPlane === 'second' ? 1 : 0,
+          layout.mask === 'opaque' ? 1 : 0, layout.bitOrder === 'lsb' ? 1 : 0),
+        () => {
+          const width = module._spriteconv_image_width();
+          const height = module._spriteconv_image_height();
+          const count = width * height;
+          const rgba = module._spriteconv_image_rgba();
+          const pixels = module._spriteconv_image_pixels();
+          return {
+            width,
+            height,
+            bits: module._spriteconv_image_bits(),
+            colours: module._spriteconv_image_colours(),
+            pixels: module.HEAPU8.slice(pixels, pixels + count),
+            rgba: new Uint8ClampedArray(module.HEAPU8.slice(rgba, rgba + 4 * count).buffer),
+          };
+        });
+      },
+    };
+  }
+
+  // Instantiates the module (the SpriteconvModule factory of spriteconv.js).
+  async function load(factory) {
+    return create(await factory());
+  }
+
+  const api = {load, create};
+  if (typeof module === 'object' && module.exports) module.exports = api;
+  else root.SpriteconvApi = api;
+})(this);
