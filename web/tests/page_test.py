@@ -1,0 +1,340 @@
+"""The web page in a real browser: headless Chromium driven through
+chromedriver, from disk (file://) and from a static server.
+
+    /usr/bin/python3 web/tests/page_test.py PAGE_DIR [unittest options]
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+PAGE_DIR = None  # set from the command line
+
+CHROMIUM_ARGS = [
+    '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic',
+    '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--window-size=1100,1300',
+]
+
+
+def start_browser(user_data_dir):
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for arg in CHROMIUM_ARGS:
+        options.add_argument(arg)
+    options.add_argument(f'--user-data-dir={user_data_dir}')
+    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+
+
+class Page:
+    """The page in one browser, with the few steps every test takes."""
+
+    def __init__(self, driver):
+        self.driver = driver
+
+    def open(self, url):
+        self.driver.get(url)
+        WebDriverWait(self.driver, 20).until(
+            lambda d: d.execute_script('return document.documentElement.dataset.ready'))
+
+    def field(self, name):
+        return self.driver.find_element(By.ID, name)
+
+    def set(self, name, text):
+        """Puts `text` in a field as a paste would, and tells the page."""
+        self.driver.execute_script(
+            'const f = document.getElementById(arguments[0]); f.value = arguments[1];'
+            'f.dispatchEvent(new Event("input", {bubbles: true}));', name, text)
+
+    def value(self, name):
+        return self.driver.execute_script(
+            'return document.getElementById(arguments[0]).value', name)
+
+    def click(self, name):
+        self.field(name).click()
+
+    def alert(self, row):
+        return self.field(f'Error{row}').text
+
+    def selection(self):
+        """The focused field's name and its selected text."""
+        return self.driver.execute_script(
+            'const f = document.activeElement;'
+            'return [f.id, f.value.substring(f.selectionStart, f.selectionEnd)]')
+
+    def choose(self, name, value):
+        Select(self.field(name)).select_by_value(value)
+
+    def canvas_colours(self, width, height):
+        """The palette index (0 white to 3 black) of each image pixel, read
+        from the middle of its square on the canvas."""
+        rows = self.driver.execute_script('''
+            const [w, h] = arguments;
+            const canvas = document.getElementById('PreviewCanvas');
+            const zoom = canvas.width / w;
+            const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const rows = [];
+            for (let y = 0; y < h; ++y) {
+              const row = [];
+              for (let x = 0; x < w; ++x) {
+                const at = 4 * ((y * zoom + zoom / 2) * canvas.width + x * zoom + zoom / 2);
+                row.push([data[at], data[at + 1], data[at + 2], data[at + 3]]);
+              }
+              rows.push(row);
+            }
+            return [canvas.width, canvas.height, rows];''', width, height)
+        canvas_width, canvas_height, pixels = rows
+        greys = {255: 0, 170: 1, 85: 2, 0: 3}
+        return canvas_width, canvas_height, [
+            [greys.get(p[0], 'T') if p[0] == p[1] == p[2] and p[3] == 255 else '?'
+             for p in row] for row in pixels]
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.profile = tempfile.TemporaryDirectory()
+        cls.driver = start_browser(cls.profile.name)
+        cls.url = 'file://' + os.path.join(PAGE_DIR, 'index.html')
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.profile.cleanup()
+
+    def setUp(self):
+        self.page = Page(self.driver)
+        self.page.open(self.url)
+
+    def test_loads_from_disk_without_the_network(self):
+        urls = self.driver.execute_script(
+            'return [location.href, ...performance.getEntriesByType("resource").map(e => e.name)]')
+        for url in urls:
+            self.assertTrue(url.startswith('file://'), url)
+        self.assertEqual(self.page.alert(1), '')
+        self.assertEqual(self.driver.find_element(By.ID, 'LoadError').text, '')
+
+    def test_rows_convert(self):
+        cases = [
+            ('README row 1', 'Command1', {'Text1': 'layer1[] = {0xab,0xcd,0x12,0x34};'},
+             'layer1[] = {0xabcd,0x1234};'),
+            ('README row 2', 'Command2',
+             {'Text2': 'layer1[] = {0xabcd,0xefgh};layer2[] = {0x1234,0x5678};'},
+             '0xabcd,0x1234,0xefgh,0x5678,'),
+            ('README row 3', 'Command3', {'Text4': '{0xab,0xcd};{0x12,0x34};',
+                                          'Text5': '{0xf0,0x0f};'},
+             '0xab,0x12,0xf0,0xcd,0x34,0x0f,'),
+            ('lines kept', 'Command1', {'Text1': 'a[] = {\n  0xab, 0xcd,\n  0x12, 0x34\n};\n'},
+             'a[] = {\n  0xabcd,\n  0x1234\n};\n'),
+            ('real C text, declarations of different lengths', 'Command2',
+             {'Text2': 'drum[] = {\n  16, 16,\n  0x00, 0x80\n};\n'
+                       'drumMask[] = {\n  0xc0, 0xff\n};'},
+             '0x00, 0xc0, 0x80\n,0xff\n,'),
+            ('comments skipped', 'Command1',
+             {'Text1': '/* tile 0x00 */\nt[] = {0x07, 0x07}; // 0x99'},
+             '/* tile 0x00 */\nt[] = {0x0707}; // 0x99'),
+        ]
+        for name, button, fields, expected in cases:
+            with self.subTest(name):
+                for field, text in fields.items():
+                    self.page.set(field, text)
+                self.page.click(button)
+                self.assertEqual(self.page.value('Text7'), expected)
+                for row in (1, 2, 3):
+                    self.assertEqual(self.page.alert(row), '')
+
+    def test_refusal_says_why_and_selects_the_value(self):
+        cases = [
+            # Characters of 2, 3 and 4 bytes in front of the value: the
+            # selection counts UTF-16 units, the library UTF-8 bytes.
+            ('odd count', 'Command1', {'Text1': '// é 日本 😀\n{0xab,0xcd,0x12};'},
+             1, 'Text1', '0x12', 'value 3'),
+            ('bad layer', 'Command2', {'Text2': '{0xab,0x};{0x12,0x34};'},
+             2, 'Text2', '0x', 'value 2'),
+            ('mask at fault', 'Command3',
+             {'Text4': '{0xab,0xcd};{0x12,0x34};', 'Text5': '{0xf0,0x0f,0x};'},
+             3, 'Text5', '0x', 'value 3'),
+        ]
+        for name, button, fields, row, field, selected, words in cases:
+            with self.subTest(name):
+                self.page.set('Text7', 'old result')
+                for f, text in fields.items():
+                    self.page.set(f, text)
+                self.page.click(button)
+                self.assertIn(words, self.page.alert(row).lower())
+                self.assertEqual(self.page.selection(), [field, selected])
+                self.assertEqual(self.field_attr(field, 'aria-invalid'), 'true')
+                self.assertEqual(self.page.value('Text7'), '')
+                alert = self.driver.find_element(By.ID, f'Error{row}')
+                self.assertEqual(alert.get_attribute('role'), 'alert')
+
+        # The next conversion takes the refusal away.
+        self.page.set('Text1', '0xab,0xcd')
+        self.page.click('Command1')
+        self.assertEqual(self.page.alert(1), '')
+        self.assertEqual(self.page.value('Text7'), '0xabcd')
+
+    def field_attr(self, name, attribute):
+        return self.page.field(name).get_attribute(attribute)
+
+    def test_copy_puts_the_result_on_the_clipboard(self):
+        self.driver.execute_cdp_cmd('Browser.grantPermissions', {
+            'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        self.page.set('Text2', 'a[] = {0xab,0xcd};\nb[] = {0x12,0x34};')
+        self.page.click('Command2')
+        self.page.click('Copy')
+        WebDriverWait(self.driver, 5).until(lambda d: self.page.field('CopyStatus').text)
+        clipboard = self.driver.execute_async_script(
+            'navigator.clipboard.readText().then(arguments[0], e => arguments[0]("" + e))')
+        self.assertEqual(clipboard, '0xab,0x12,0xcd,0x34,')
+        self.assertIn('Copied', self.page.field('CopyStatus').text)
+
+    TILE = '0x3C,0x7E,0x42,0x42,0x42,0x42,0x42,0x42,0x7E,0x5E,0x7E,0x0A,0x7C,0x56,0x38,0x7C'
+    TILE_COLOURS = [
+        [0, 2, 3, 3, 3, 3, 2, 0],
+        [0, 3, 0, 0, 0, 0, 3, 0],
+        [0, 3, 0, 0, 0, 0, 3, 0],
+        [0, 3, 0, 0, 0, 0, 3, 0],
+        [0, 3, 1, 3, 3, 3, 3, 0],
+        [0, 1, 1, 1, 3, 1, 3, 0],
+        [0, 3, 1, 3, 1, 3, 2, 0],
+        [0, 2, 3, 3, 3, 2, 0, 0],
+    ]
+
+    def test_preview_draws_the_tile(self):
+        self.page.set('Text7', self.TILE)
+        self.page.choose('Planes', '2')
+        width, height, colours = self.page.canvas_colours(8, 8)
+        self.assertEqual((width, height), (64, 64))  # zoom 8
+        self.assertEqual(colours, self.TILE_COLOURS)
+
+        self.page.choose('LowPlane', 'second')
+        self.assertEqual(self.page.canvas_colours(8, 8)[2][0], [0, 1, 3, 3, 3, 3, 1, 0])
+
+        # A set mask bit is transparent: the checkerboard shows through.
+        self.page.choose('LowPlane', 'first')
+        self.page.set('Text7', '0xff,0x00,0xf0')
+        self.page.choose('Planes', '3')
+        row = self.page.canvas_colours(8, 1)[2][0]
+        self.assertEqual(row[4:], [1, 1, 1, 1])
+        self.assertNotIn(0, row[:4])
+        self.assertNotIn(1, row[:4])
+
+    def test_preview_follows_the_row_and_says_what_it_cannot_draw(self):
+        self.page.set('Text2', 'a[] = {0x3C,0x42};\nb[] = {0x7E,0x42};')
+        self.page.click('Command2')
+        self.assertEqual(Select(self.page.field('Planes')).first_selected_option.text, '2')
+        self.assertEqual(self.page.canvas_colours(8, 2)[2][0], [0, 2, 3, 3, 3, 3, 2, 0])
+
+        self.page.set('Text4', '{0xab,0xcd};{0x12,0x34};')
+        self.page.set('Text5', '{0xf0,0x0f};')
+        self.page.click('Command3')
+        self.assertEqual(self.page.field('Planes').get_attribute('value'), '3')
+
+        self.page.choose('PreviewSource', 'Text1')
+        self.assertEqual(self.page.field('Planes').get_attribute('value'), '1')
+        self.page.set('Text1', '0xab,0xefgh')
+        WebDriverWait(self.driver, 5).until(
+            lambda d: 'not a hexadecimal number' in self.page.field('PreviewMessage').text)
+        self.assertIn('0xefgh', self.page.field('PreviewMessage').text)
+        self.assertEqual(self.page.field('PreviewCanvas').get_attribute('width'), '0')
+
+    def test_keyboard_alone(self):
+        text1 = self.page.field('Text1')
+        text1.click()
+        text1.send_keys('0xab,0xcd')
+        text1.send_keys(Keys.TAB)
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute('id'), 'Command1')
+        self.driver.switch_to.active_element.send_keys(Keys.SPACE)
+        self.assertEqual(self.page.value('Text7'), '0xabcd')
+
+        # Ctrl+Enter in a field presses its row's button.
+        text4 = self.page.field('Text4')
+        text4.send_keys('{0xab};{0x12};')
+        self.page.field('Text5').send_keys('{0xf0};', Keys.CONTROL, Keys.ENTER)
+        self.assertEqual(self.page.value('Text7'), '0xab,0x12,0xf0,')
+
+    def test_every_control_has_a_name(self):
+        controls = self.driver.find_elements(By.CSS_SELECTOR, 'textarea, button, select, input')
+        self.assertGreater(len(controls), 10)
+        for control in controls:
+            with self.subTest(control.get_attribute('id')):
+                self.assertTrue(control.accessible_name.strip())
+        for name in ('Text1', 'Text2', 'Text4', 'Text5', 'Text7',
+                     'Command1', 'Command2', 'Command3'):
+            self.page.field(name)  # each id is there
+
+    def test_dark_colour_scheme(self):
+        def background():
+            return self.driver.execute_script(
+                'return getComputedStyle(document.body).backgroundColor')
+
+        light = background()
+        self.driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+            'features': [{'name': 'prefers-color-scheme', 'value': 'dark'}]})
+        try:
+            dark = background()
+        finally:
+            self.driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
+        self.assertNotEqual(light, dark)
+        self.assertLess(sum(map(int, dark[4:-1].split(','))),
+                        sum(map(int, light[4:-1].split(','))))
+
+    def test_one_mebibyte(self):
+        pairs = 1024 * 1024 // 12
+        text = 'big[] = {\n' + ''.join(
+            f'0x{i % 256:02x}, 0x{(i * 7) % 256:02x}, ' + ('\n' if i % 8 == 7 else '')
+            for i in range(pairs)) + '};\n'
+        expected = 'big[] = {\n' + ''.join(
+            f'0x{i % 256:02x}{(i * 7) % 256:02x}, ' + ('\n' if i % 8 == 7 else '')
+            for i in range(pairs)) + '};\n'
+        self.assertGreater(len(text), 1024 * 1024)
+        self.page.set('Text1', text)
+        self.page.click('Command1')
+        self.assertEqual(self.page.value('Text7'), expected)
+        self.assertEqual(self.page.alert(1), '')
+        # The page still answers the keyboard.
+        self.page.field('Text7').send_keys(Keys.CONTROL, Keys.END)
+        self.page.field('Text7').send_keys('!')
+        self.assertTrue(self.page.value('Text7').endswith('};\n!'))
+
+
+class ServedPageTest(unittest.TestCase):
+    """The same folder from a static server (python3 -m http.server)."""
+
+    def test_converts_when_served(self):
+        server = subprocess.Popen(
+            [sys.executable, '-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+             '--directory', PAGE_DIR], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            text=True)
+        profile = tempfile.TemporaryDirectory()
+        driver = None
+        try:
+            line = server.stdout.readline()  # "Serving HTTP on 127.0.0.1 port N ..."
+            port = int(line.split(' port ')[1].split()[0])
+            driver = start_browser(profile.name)
+            page = Page(driver)
+            page.open(f'http://127.0.0.1:{port}/index.html')
+            page.set('Text1', 'layer1[] = {0xab,0xcd,0x12,0x34};')
+            page.click('Command1')
+            self.assertEqual(page.value('Text7'), 'layer1[] = {0xabcd,0x1234};')
+        finally:
+            if driver:
+                driver.quit()
+            server.terminate()
+            server.wait()
+            server.stdout.close()
+            profile.cleanup()
+
+
+if __name__ == '__main__':
+    PAGE_DIR = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
