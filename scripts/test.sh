@@ -8,16 +8,18 @@ cd "$(dirname "$0")/.."
 # xauth, xdotool and xclip for driving the real program in an X server;
 # desktop-file-utils, dpkg-dev and file for the install and package tests;
 # libbenchmark-dev for the benchmarks, clang-14 and libclang-rt-14-dev for the
-# fuzz targets.
+# fuzz targets; emscripten for the web page, chromium, chromium-driver and
+# python3-selenium for testing it in a real browser.
 scripts/ensure-packages.sh g++ make cmake libgtest-dev \
   qt6-base-dev fonts-dejavu-core xvfb xauth xdotool xclip \
   desktop-file-utils dpkg-dev file \
-  libbenchmark-dev clang-14 libclang-rt-14-dev
+  libbenchmark-dev clang-14 libclang-rt-14-dev \
+  emscripten chromium chromium-driver python3-selenium
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=Release -DSPRITECONV_WERROR=ON \
-  -DSPRITECONV_BENCH=ON
+  -DSPRITECONV_BENCH=ON -DSPRITECONV_WEB=ON
 cmake --build build/ci --parallel "$jobs"
 ctest --test-dir build/ci --output-on-failure --parallel "$jobs"
 

@@ -27,6 +27,12 @@ expected_files() {
     echo share/icons/hicolor/48x48/apps/spriteconv.png
     echo share/icons/hicolor/scalable/apps/spriteconv.svg
   fi
+  # The web page, when the build makes it (WEB_PAGE=1 from the test).
+  if [ "${WEB_PAGE:-0}" = 1 ]; then
+    for f in index.html page.css page.js spriteconv-api.js spriteconv.js; do
+      echo "share/spriteconv/web/$f"
+    done
+  fi
 }
 
 # check_tree ROOT: ROOT holds exactly the expected files.
