@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build/bench (installing Google Benchmark and Qt
-# when missing) and runs them: the conversions, then the window. Each ends
-# with a table of its figures against its goals. Arguments go to both, e.g.
+# when missing) and runs them: the conversions, then the window; then builds
+# the web page (scripts/web.sh) and times its WebAssembly conversions in Node
+# beside the native ones. Each ends with a table of its figures against its
+# goals. Arguments go to the two native programs, e.g.
 # --benchmark_filter=1MiB or --benchmark_repetitions=9.
 #   bash scripts/bench.sh [benchmark options]
 set -euo pipefail
@@ -16,5 +18,11 @@ cmake --build build/bench --parallel "$(nproc 2>/dev/null || echo 2)"
 
 options=(--benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@")
 echo "Cores: $(nproc)"
-build/bench/bench/conversions_bench "${options[@]}"
+build/bench/bench/conversions_bench "${options[@]}" \
+  --benchmark_out=build/bench/conversions.json --benchmark_out_format=json
 QT_QPA_PLATFORM=offscreen build/bench/bench/window_bench "${options[@]}"
+
+echo
+echo "WebAssembly conversions (the web page's module, in Node)"
+bash scripts/web.sh >/dev/null
+node web/bench/web_bench.js build/web build/bench/conversions.json

@@ -1,0 +1,181 @@
+// Times the WebAssembly conversions in Node on 1 MiB and 16 MiB of the same
+// generated array text as bench/inputs.cpp, beside the native times of
+// conversions_bench (its JSON output), and prints a table against the goal:
+// the WebAssembly conversion at most 3x the native one.
+//
+//   node web/bench/web_bench.js PAGE_DIR [NATIVE_JSON]
+//
+// Two times per conversion, each the median CPU time of several runs (as the
+// native figures are), so that other work on the machine disturbs them less:
+//   wasm  the conversion inside the module, the input already in its memory:
+//         what compares with the native conversion;
+//   page  a whole call of spriteconv-api.js as the page makes it, from a
+//         JavaScript string to a JavaScript string (UTF-8 in and out).
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+
+const kMaxTimesNative = 3.0;
+
+// ---- The inputs of bench/inputs.cpp, byte for byte ----
+
+function arrayText(head, count, digits, seed, oneLine) {
+  const hex = '0123456789abcdef';
+  const parts = [head];
+  let state = seed >>> 0;
+  for (let i = 0; i < count; ++i) {
+    state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+    let value = '0x';
+    for (let d = 0; d < digits; ++d) value += hex[(state >>> (4 * d + 8)) & 15];
+    parts.push(value);
+    if (i + 1 < count) parts.push(i % 16 === 15 && !oneLine ? ',\n  ' : ',');
+  }
+  parts.push(oneLine ? '};' : '};\n');
+  return parts.join('');
+}
+
+function valuesFor(bytes, digits) {
+  return Math.floor(bytes / (2 + digits + 1 + 3 / 16));
+}
+
+const conversions = [
+  {
+    name: 'join',
+    input(bytes) {
+      const count = valuesFor(bytes, 2) & ~1;
+      return {layers: arrayText('layer1[] = {', count, 2, 1, false)};
+    },
+  },
+  {
+    name: 'planes',
+    input(bytes) {
+      const count = valuesFor(Math.floor(bytes / 2), 4);
+      return {layers: arrayText('layer1[] = {', count, 4, 1, false) +
+                      arrayText('layer2[] = {', count, 4, 2, false)};
+    },
+  },
+  {
+    name: 'planes+mask',
+    input(bytes) {
+      const count = valuesFor(Math.floor(bytes / 3), 2);
+      return {layers: arrayText('sprite1[] = {', count, 2, 1, false) +
+                      arrayText('sprite2[] = {', count, 2, 2, false),
+              mask: arrayText('mask[] = {', count, 2, 3, false)};
+    },
+  },
+];
+
+const sizes = [{bytes: 1 << 20, label: '1MiB'}, {bytes: 16 << 20, label: '16MiB'}];
+
+// ---- Timing ----
+
+function median(times) {
+  const sorted = [...times].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// Milliseconds of CPU time (user and system) of this process so far.
+function cpuTime() {
+  const usage = process.cpuUsage();
+  return (usage.user + usage.system) / 1000;
+}
+
+// Median CPU milliseconds of `run`, after one warm-up run: at least 7 runs
+// and at least one second.
+function time(run) {
+  run();
+  const times = [];
+  const start = cpuTime();
+  while (times.length < 7 || cpuTime() - start < 1000) {
+    const t0 = cpuTime();
+    run();
+    times.push(cpuTime() - t0);
+  }
+  return median(times);
+}
+
+function nativeTimes(file) {
+  const times = new Map();
+  if (!file || !fs.existsSync(file)) return times;
+  const scale = {ns: 1e-6, us: 1e-3, ms: 1, s: 1e3};
+  for (const b of JSON.parse(fs.readFileSync(file, 'utf8')).benchmarks) {
+    if (b.aggregate_name && b.aggregate_name !== 'median') continue;
+    const name = b.run_name || b.name;
+    if (!times.has(name) || b.aggregate_name === 'median') {
+      times.set(name, b.cpu_time * scale[b.time_unit]);
+    }
+  }
+  return times;
+}
+
+function format(ms) {
+  if (ms === undefined) return '-';
+  return ms < 1 ? `${(ms * 1000).toFixed(0)} us` : `${ms.toFixed(2)} ms`;
+}
+
+async function main() {
+  const pageDir = path.resolve(process.argv[2] || 'build/web');
+  const native = nativeTimes(process.argv[3]);
+  const factory = require(path.join(pageDir, 'spriteconv.js'));
+  const SpriteconvApi = require(path.join(pageDir, 'spriteconv-api.js'));
+  const module = await factory();
+  const api = SpriteconvApi.create(module);
+  const encoder = new TextEncoder();
+
+  // Copies a string into the module's memory for the bare conversion.
+  function put(text) {
+    const bytes = encoder.encode(text);
+    const pointer = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, pointer);
+    return {pointer, size: bytes.length};
+  }
+
+  console.log(`Node ${process.version}; median CPU time of at least 7 runs`);
+  console.log(['conversion', 'size', 'native', 'wasm', 'x native', 'page',
+    'x native'].map((h, i) => i < 2 ? h.padEnd(12) : h.padStart(10)).join(''));
+  let missed = 0;
+  for (const conversion of conversions) {
+    for (const size of sizes) {
+      const input = conversion.input(size.bytes);
+      const layers = put(input.layers);
+      const mask = put(input.mask ?? '');
+      const withMask = input.mask !== undefined ? 1 : 0;
+      const bare = conversion.name === 'join'
+        ? () => module._spriteconv_join(layers.pointer, layers.size)
+        : () => module._spriteconv_interleave(layers.pointer, layers.size,
+          mask.pointer, mask.size, withMask);
+      if (bare() !== 0) throw new Error(`${conversion.name} refused its input`);
+      const wasm = time(() => { bare(); module._spriteconv_clear(); });
+      module._free(layers.pointer);
+      module._free(mask.pointer);
+
+      const call = conversion.name === 'join'
+        ? () => api.join(input.layers)
+        : () => api.interleave(input.layers, input.mask);
+      if (call().result === undefined) throw new Error(`${conversion.name} refused`);
+      const page = time(call);
+
+      const nativeTime = native.get(`${conversion.name}/convert/${size.label}`);
+      const ratio = (t) => nativeTime ? `${(t / nativeTime).toFixed(2)}x` : '-';
+      let verdict = '';
+      if (nativeTime) {
+        const ok = wasm / nativeTime <= kMaxTimesNative;
+        if (!ok) ++missed;
+        verdict = ok ? '  ok' : '  MISSED';
+      }
+      console.log(conversion.name.padEnd(12) + size.label.padEnd(12) +
+        [format(nativeTime), format(wasm), ratio(wasm), format(page), ratio(page)]
+          .map((s) => s.padStart(10)).join('') + verdict);
+    }
+  }
+  console.log(native.size === 0
+    ? '\nNo native times given: run through scripts/bench.sh to compare.'
+    : `\nGoal: the WebAssembly conversion at most ${kMaxTimesNative}x the native one. ` +
+      (missed ? 'Some goals MISSED.' : 'All goals met.'));
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
