@@ -17,6 +17,8 @@
   // Which row made the result now in Text7 (0: none); the preview's default
   // planes follow it.
   let lastRow = 0;
+  // The preview's pending redraw.
+  let redrawTimer = 0;
   let api = null;
   const ready = SpriteconvApi.load(SpriteconvModule).then((loaded) => {
     api = loaded;
@@ -69,7 +71,11 @@
     }
     if ($('PreviewSource').value === 'Text7') {
       setDefaultPlanes();
-      drawPreview();
+      // Draw once the result is on screen: a large result then shows first,
+      // and the two pieces of work are two tasks, not one long one.
+      requestAnimationFrame(() => {
+        redrawTimer = setTimeout(drawPreview, 0);
+      });
     }
   }
 
@@ -128,7 +134,6 @@
   // The largest canvas side this page draws; taller images are cut.
   const kMaxCanvasSide = 16384;
 
-  let redrawTimer = 0;
 
   function showPreviewMessage(message) {
     const canvas = $('PreviewCanvas');

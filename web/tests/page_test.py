@@ -232,6 +232,9 @@ class PageTest(unittest.TestCase):
         self.page.set('Text2', 'a[] = {0x3C,0x42};\nb[] = {0x7E,0x42};')
         self.page.click('Command2')
         self.assertEqual(Select(self.page.field('Planes')).first_selected_option.text, '2')
+        # The preview draws once the result is on screen.
+        WebDriverWait(self.driver, 5).until(
+            lambda d: self.page.field('PreviewCanvas').get_attribute('width') == '64')
         self.assertEqual(self.page.canvas_colours(8, 2)[2][0], [0, 2, 3, 3, 3, 3, 2, 0])
 
         self.page.set('Text4', '{0xab,0xcd};{0x12,0x34};')
