@@ -12,24 +12,32 @@ constexpr std::array<bool, 256> kStarts = [] {
   return starts;
 }();
 
+// IsValueChar as a table: the scanner asks it of every digit.
+constexpr std::array<bool, 256> kValueChars = [] {
+  std::array<bool, 256> value{};
+  for (int c = 0; c < 256; ++c) value[c] = IsValueChar(static_cast<char>(c));
+  return value;
+}();
+
+bool IsValue(char c) { return kValueChars[static_cast<unsigned char>(c)]; }
+
 }  // namespace
 
 Token Scanner::Next() {
   const char* const s = text_.data();
-  while (pos_ + 1 < end_) {
-    if (!kStarts[static_cast<unsigned char>(s[pos_])]) {
-      ++pos_;
-      continue;
-    }
-    const std::size_t at = pos_;
+  const std::size_t end = end_;
+  std::size_t pos = pos_;
+  for (; pos + 1 < end; ++pos) {
+    if (!kStarts[static_cast<unsigned char>(s[pos])]) continue;
+    const std::size_t at = pos;
     const char next = s[at + 1];
     switch (s[at]) {
       case '0':
-        if ((next == 'x' || next == 'X') && (at == 0 || !IsValueChar(s[at - 1]))) {
-          std::size_t end = at + 2;
-          while (end < end_ && IsValueChar(s[end])) ++end;
-          pos_ = end;
-          return {next == 'x' ? Token::kValue : Token::kUpperValue, at, end};
+        if ((next == 'x' || next == 'X') && (at == 0 || !IsValue(s[at - 1]))) {
+          std::size_t stop = at + 2;
+          while (stop < end && IsValue(s[stop])) ++stop;
+          pos_ = stop;
+          return {next == 'x' ? Token::kValue : Token::kUpperValue, at, stop};
         }
         break;
       case '}':
@@ -40,27 +48,25 @@ Token Scanner::Next() {
         break;
       case '/':
         if (next == '*') {
-          const std::size_t close =
-              text_.substr(0, end_).find("*/", at + 2);
+          const std::size_t close = text_.substr(0, end).find("*/", at + 2);
           if (close == std::string_view::npos) {
-            pos_ = end_;
+            pos_ = end;
             return {Token::kUnclosedComment, at, at + 2};
           }
           pos_ = close + 2;
           return {Token::kBlockComment, at, pos_};
         }
         if (next == '/') {
-          std::size_t end = at + 2;
-          while (end < end_ && s[end] != '\n' && s[end] != '\r') ++end;
-          pos_ = end;
-          return {Token::kLineComment, at, end};
+          std::size_t stop = at + 2;
+          while (stop < end && s[stop] != '\n' && s[stop] != '\r') ++stop;
+          pos_ = stop;
+          return {Token::kLineComment, at, stop};
         }
         break;
     }
-    ++pos_;
   }
-  pos_ = end_;
-  return {Token::kEnd, end_, end_};
+  pos_ = end;
+  return {Token::kEnd, end, end};
 }
 
 }  // namespace conversions::scan
