@@ -22,7 +22,7 @@ namespace {
 // The largest side, in screen pixels, that the zoomed image may have; the
 // zoom is lowered to stay under it, and a bigger image at zoom 1 is not shown.
 constexpr int kMaxSide = 16384;
-constexpr int kDefaultZoom = 8;
+constexpr int kDefaultZoom = 16;  // an 8 x 8 sprite shows 128 pixels wide
 
 // The two squares of the checkerboard behind transparent pixels: tinted, so
 // that they never pass for one of the palette's greys.
@@ -82,9 +82,8 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
                        this);
   bits_ = MakeNumber("bits", 0, 64, 0, this);
   // 0 asks the library for the width of the widest value.
-  bits_->setSpecialValueText(tr("widest value"));
+  bits_->setSpecialValueText(tr("auto"));
   width_ = MakeNumber("width", 1, 4096, 1, this);
-  width_->setSuffix(tr(" per row"));
   low_plane_ = MakeChoice("lowPlane", {tr("first"), tr("second")}, this);
   mask_ = MakeChoice("mask", {tr("transparent"), tr("opaque")}, this);
   bit_order_ = MakeChoice(
@@ -96,7 +95,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* options = new QFormLayout;
   options->addRow(tr("&Planes:"), planes_);
   options->addRow(tr("&Bits per value:"), bits_);
-  options->addRow(tr("&Groups:"), width_);
+  options->addRow(tr("&Groups per row:"), width_);
   options->addRow(tr("&Low plane:"), low_plane_);
   options->addRow(tr("&Mask bit set:"), mask_);
   options->addRow(tr("Bit &order:"), bit_order_);
