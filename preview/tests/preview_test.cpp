@@ -188,8 +188,8 @@ TEST(Draw, RefusesAnEmptyText) {
 }
 
 // What conversions::FindValues refuses comes out as a PreviewError, with its
-// sentence and place unchanged. (Enabled once FindValues refuses these.)
-TEST(Draw, DISABLED_PassesOnWhatFindingValuesRefuses) {
+// sentence and place unchanged.
+TEST(Draw, PassesOnWhatFindingValuesRefuses) {
   for (std::string_view text : {"0x12 /* open", "0xab,0x,0xcd", "{0X12,0X34};"}) {
     SCOPED_TRACE(text);
     try {
