@@ -119,6 +119,11 @@ TEST(Draw, FollowsTheLayout) {
        {"1" + std::string(62, '0') + "1"}},
       {"declaration and closer around the values", "a[] = {0x1,0x2};", {.bits = 2},
        {"01", "10"}},
+      // Values found as the conversions find them: comments and names that
+      // hold "0x" draw nothing.
+      {"comments skipped", "a[] = {0x1, /* 0xzz */ 0x2}; // 0xff", {.bits = 2},
+       {"01", "10"}},
+      {"0x inside a name", "icon_10x10[] = {0x3};", {}, {"0011"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
