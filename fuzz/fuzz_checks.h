@@ -167,17 +167,19 @@ inline void CheckPlace(const conversions::Place& place, const Arguments& argumen
 }
 
 // Runs a conversion of `arguments`. Returns its result, or nothing when it
-// refused them with a ConversionError, whose sentence and place are checked;
-// any other exception is a failure. Checks that valid UTF-8 in gives valid
-// UTF-8 out.
+// refused them with a ConversionError, whose sentence and place are checked
+// (and the place kept in `refused_at` where given); any other exception is a
+// failure. Checks that valid UTF-8 in gives valid UTF-8 out.
 template <typename Conversion>
-std::optional<std::string> Run(Conversion conversion, const Arguments& arguments) {
+std::optional<std::string> Run(Conversion conversion, const Arguments& arguments,
+                               conversions::Place* refused_at = nullptr) {
   std::string result;
   try {
     result = conversion();
   } catch (const conversions::ConversionError& error) {
     Check(*error.what() != '\0', "a ConversionError without a message");
     CheckPlace(error.place(), arguments);
+    if (refused_at) *refused_at = error.place();
     return std::nullopt;
   } catch (const std::exception& error) {
     Fail(std::string("an exception other than ConversionError: ") + error.what());

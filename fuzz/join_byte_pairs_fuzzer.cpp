@@ -42,7 +42,8 @@ void CheckInput(std::string_view input) {
 
 // A list with an even number of values, amid comments and names that hold
 // "0x", each pair known to join to the first value's digits followed by the
-// second's.
+// second's. Or the same list with one pair spoiled, its values of different
+// widths or not neighbours, which must be refused at that pair.
 void CheckWellFormedList(FuzzedDataProvider& data) {
   static constexpr std::string_view kHeads[] = {
       "",
@@ -71,18 +72,34 @@ void CheckWellFormedList(FuzzedDataProvider& data) {
       "", "};", "};\r\n", ",", "}", "}; // 0x00", "/* 0x */",
       ",\n};\nunsigned int x_len = 64;\n"};
 
+  // What makes two values no neighbours: more than one character that is
+  // no comma or white space, or a comment.
+  static constexpr std::string_view kNotNeighbours[] = {
+      ";;", " ;", "; ", ", /* 0x00 */ ", "// 0x12\n", "};\nb[] = {"};
+
   std::string text(fuzz::Pick(data, kHeads));
   std::string expected = text;
   const auto pairs = data.ConsumeIntegralInRange<std::size_t>(0, 32);
+  const std::size_t spoiled =
+      pairs > 0 && data.ConsumeBool()
+          ? data.ConsumeIntegralInRange<std::size_t>(0, pairs - 1)
+          : pairs;
+  conversions::Place spoiled_pair;  // where the spoiled pair stands
   for (std::size_t i = 0; i < pairs; ++i) {
     const std::size_t width = fuzz::DigitCount(data);
+    const bool other_width = i == spoiled && data.ConsumeBool();
     const std::string first = fuzz::Digits(data, width);
-    const std::string second = fuzz::Digits(data, width);
-    const std::string_view between = fuzz::Pick(data, kBetween);
+    const std::string second = fuzz::Digits(data, width + other_width);
+    const std::string_view between = i == spoiled && !other_width
+                                         ? fuzz::Pick(data, kNotNeighbours)
+                                         : fuzz::Pick(data, kBetween);
     const std::string_view after =
         i + 1 < pairs ? fuzz::Pick(data, kAfter) : fuzz::Pick(data, kEnds);
+    if (i == spoiled) spoiled_pair.begin = text.size();
     text.append("0x").append(first).append(between);
-    text.append("0x").append(second).append(after);
+    text.append("0x").append(second);
+    if (i == spoiled) spoiled_pair.end = text.size();
+    text.append(after);
     expected.append("0x").append(first).append(second).append(after);
   }
   if (pairs == 0) {
@@ -90,8 +107,16 @@ void CheckWellFormedList(FuzzedDataProvider& data) {
     text += end;
     expected += end;
   }
-  const auto result =
-      fuzz::Run([&text] { return conversions::JoinBytePairs(text); }, {text});
+  conversions::Place refused_at;
+  const auto result = fuzz::Run(
+      [&text] { return conversions::JoinBytePairs(text); }, {text}, &refused_at);
+  if (spoiled < pairs) {
+    fuzz::Check(!result.has_value(), "a pair that can't be joined was joined");
+    fuzz::Check(refused_at.begin >= spoiled_pair.begin &&
+                    refused_at.end <= spoiled_pair.end,
+                "a refusal's place is not at the pair that can't be joined");
+    return;
+  }
   fuzz::Check(result.has_value(), "a well-formed even list was refused");
   fuzz::Check(*result == expected,
               "a well-formed list did not keep every value, in order");
