@@ -11,6 +11,7 @@
 namespace {
 
 void CheckInput(std::string_view layers) {
+  fuzz::CheckHalves(layers);
   const auto result = fuzz::Run(
       [layers] { return conversions::InterleavePlanes(layers); }, {layers});
   if (result) fuzz::CheckInterleaved(*result, layers, 2);

@@ -18,6 +18,7 @@ void CheckInput(std::string_view input) {
   const std::string_view layers = input.substr(0, cut);
   const std::string_view mask =
       cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
+  fuzz::CheckHalves(layers);
   const auto result = fuzz::Run(
       [layers, mask] { return conversions::InterleavePlanes(layers, mask); },
       {layers, mask});
