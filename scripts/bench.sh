@@ -18,11 +18,10 @@ cmake --build build/bench --parallel "$(nproc 2>/dev/null || echo 2)"
 
 options=(--benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@")
 echo "Cores: $(nproc)"
-build/bench/bench/conversions_bench "${options[@]}" \
-  --benchmark_out=build/bench/conversions.json --benchmark_out_format=json
+build/bench/bench/conversions_bench "${options[@]}"
 QT_QPA_PLATFORM=offscreen build/bench/bench/window_bench "${options[@]}"
 
 echo
 echo "WebAssembly conversions (the web page's module, in Node)"
 bash scripts/web.sh >/dev/null
-node web/bench/web_bench.js build/web build/bench/conversions.json
+node web/bench/web_bench.js build/web build/bench/bench/conversions_bench

@@ -34,13 +34,19 @@
   }
 
   function create(module) {
-    // Copies `text` into the module's memory as UTF-8.
+    // Copies `text` into the module's memory as UTF-8: first into room for
+    // one byte a character, enough for the ASCII of most sprite data, and
+    // where that is too little into room for the most UTF-8 can take.
     function put(text) {
-      const capacity = text.length * 3 + 1;
-      const pointer = module._malloc(capacity);
-      if (!pointer) throw new OutOfMemory();
-      const view = module.HEAPU8.subarray(pointer, pointer + capacity);
-      return {pointer, size: encoder.encodeInto(text, view).written};
+      for (const capacity of [text.length + 1, text.length * 3 + 1]) {
+        const pointer = module._malloc(capacity);
+        if (!pointer) throw new OutOfMemory();
+        const view = module.HEAPU8.subarray(pointer, pointer + capacity);
+        const {read, written} = encoder.encodeInto(text, view);
+        if (read === text.length) return {pointer, size: written};
+        module._free(pointer);
+      }
+      throw new Error('UTF-8 needs at most 3 bytes a UTF-16 unit');
     }
 
     function text() {

@@ -16,11 +16,14 @@ from page_test import Page, start_browser  # noqa: E402
 
 
 def array_text(head, count, digits, seed):
-    """The arrays of bench/inputs.cpp, 16 values to a line."""
+    """The arrays of bench/inputs.cpp, 16 values to a line, each line opened
+    by a comment that numbers it."""
     hexdigits = '0123456789abcdef'
     parts = [head]
     state = seed
     for i in range(count):
+        if i % 16 == 0:
+            parts.append(f'/* 0x{i & 0xffff:04x} */ ')
         state = (state * 1103515245 + 12345) & 0xffffffff
         parts.append('0x' + ''.join(hexdigits[(state >> (4 * d + 8)) & 15] for d in range(digits)))
         if i + 1 < count:
@@ -30,7 +33,7 @@ def array_text(head, count, digits, seed):
 
 
 def values_for(size, digits):
-    return int(size / (2 + digits + 1 + 3 / 16))
+    return int(size / (2 + digits + 1 + (3 + 13) / 16))
 
 
 MIB = 1 << 20

@@ -1,9 +1,12 @@
 // Times the WebAssembly conversions in Node on 1 MiB and 16 MiB of the same
 // generated array text as bench/inputs.cpp, beside the native times of
-// conversions_bench (its JSON output), and prints a table against the goal:
-// the WebAssembly conversion at most 3x the native one.
+// conversions_bench, and prints a table against the goal: the WebAssembly
+// conversion at most 3x the native one. Other work on a shared machine slows
+// both by turns, so each case times the native conversion (running the
+// benchmark program for that case alone) and then the WebAssembly one, in
+// three rounds, and reports the median of each.
 //
-//   node web/bench/web_bench.js PAGE_DIR [NATIVE_JSON]
+//   node web/bench/web_bench.js PAGE_DIR [CONVERSIONS_BENCH]
 //
 // Two times per conversion, each the median CPU time of several runs (as the
 // native figures are), so that other work on the machine disturbs them less:
@@ -13,7 +16,9 @@
 //         JavaScript string to a JavaScript string (UTF-8 in and out).
 'use strict';
 
+const {execFileSync} = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 
 const kMaxTimesNative = 3.0;
@@ -25,6 +30,11 @@ function arrayText(head, count, digits, seed, oneLine) {
   const parts = [head];
   let state = seed >>> 0;
   for (let i = 0; i < count; ++i) {
+    if (i % 16 === 0 && !oneLine) {
+      let number = '';
+      for (let d = 3; d >= 0; --d) number += hex[(i >>> (4 * d)) & 15];
+      parts.push(`/* 0x${number} */ `);
+    }
     state = (Math.imul(state, 1103515245) + 12345) >>> 0;
     let value = '0x';
     for (let d = 0; d < digits; ++d) value += hex[(state >>> (4 * d + 8)) & 15];
@@ -36,7 +46,7 @@ function arrayText(head, count, digits, seed, oneLine) {
 }
 
 function valuesFor(bytes, digits) {
-  return Math.floor(bytes / (2 + digits + 1 + 3 / 16));
+  return Math.floor(bytes / (2 + digits + 1 + (3 + 13) / 16));
 }
 
 const conversions = [
@@ -95,18 +105,20 @@ function time(run) {
   return median(times);
 }
 
-function nativeTimes(file) {
-  const times = new Map();
-  if (!file || !fs.existsSync(file)) return times;
+// The native conversion's median CPU time in milliseconds, from
+// conversions_bench run for that one case.
+function nativeTime(program, name) {
+  if (!program) return undefined;
+  const out = path.join(os.tmpdir(), `web_bench_${process.pid}.json`);
+  execFileSync(program, [
+    `--benchmark_filter=^${name.replace('+', '\\+')}$`,
+    '--benchmark_repetitions=5', '--benchmark_report_aggregates_only=true',
+    `--benchmark_out=${out}`, '--benchmark_out_format=json'], {stdio: 'ignore'});
+  const json = JSON.parse(fs.readFileSync(out, 'utf8'));
+  fs.unlinkSync(out);
   const scale = {ns: 1e-6, us: 1e-3, ms: 1, s: 1e3};
-  for (const b of JSON.parse(fs.readFileSync(file, 'utf8')).benchmarks) {
-    if (b.aggregate_name && b.aggregate_name !== 'median') continue;
-    const name = b.run_name || b.name;
-    if (!times.has(name) || b.aggregate_name === 'median') {
-      times.set(name, b.cpu_time * scale[b.time_unit]);
-    }
-  }
-  return times;
+  const run = json.benchmarks.find((b) => b.aggregate_name === 'median');
+  return run.cpu_time * scale[run.time_unit];
 }
 
 function format(ms) {
@@ -116,7 +128,7 @@ function format(ms) {
 
 async function main() {
   const pageDir = path.resolve(process.argv[2] || 'build/web');
-  const native = nativeTimes(process.argv[3]);
+  const nativeProgram = process.argv[3];
   const factory = require(path.join(pageDir, 'spriteconv.js'));
   const SpriteconvApi = require(path.join(pageDir, 'spriteconv-api.js'));
   const module = await factory();
@@ -146,31 +158,37 @@ async function main() {
         : () => module._spriteconv_interleave(layers.pointer, layers.size,
           mask.pointer, mask.size, withMask);
       if (bare() !== 0) throw new Error(`${conversion.name} refused its input`);
-      const wasm = time(() => { bare(); module._spriteconv_clear(); });
-      module._free(layers.pointer);
-      module._free(mask.pointer);
-
       const call = conversion.name === 'join'
         ? () => api.join(input.layers)
         : () => api.interleave(input.layers, input.mask);
       if (call().result === undefined) throw new Error(`${conversion.name} refused`);
-      const page = time(call);
 
-      const nativeTime = native.get(`${conversion.name}/convert/${size.label}`);
-      const ratio = (t) => nativeTime ? `${(t / nativeTime).toFixed(2)}x` : '-';
+      const rounds = {native: [], wasm: [], page: []};
+      for (let round = 0; round < 3; ++round) {
+        rounds.native.push(nativeTime(nativeProgram, `${conversion.name}/convert/${size.label}`));
+        rounds.wasm.push(time(() => { bare(); module._spriteconv_clear(); }));
+        rounds.page.push(time(call));
+      }
+      const wasm = median(rounds.wasm);
+      const page = median(rounds.page);
+      const native = nativeProgram ? median(rounds.native) : undefined;
+      module._free(layers.pointer);
+      module._free(mask.pointer);
+
+      const ratio = (t) => native ? `${(t / native).toFixed(2)}x` : '-';
       let verdict = '';
-      if (nativeTime) {
-        const ok = wasm / nativeTime <= kMaxTimesNative;
+      if (native) {
+        const ok = wasm / native <= kMaxTimesNative;
         if (!ok) ++missed;
         verdict = ok ? '  ok' : '  MISSED';
       }
       console.log(conversion.name.padEnd(12) + size.label.padEnd(12) +
-        [format(nativeTime), format(wasm), ratio(wasm), format(page), ratio(page)]
+        [format(native), format(wasm), ratio(wasm), format(page), ratio(page)]
           .map((s) => s.padStart(10)).join('') + verdict);
     }
   }
-  console.log(native.size === 0
-    ? '\nNo native times given: run through scripts/bench.sh to compare.'
+  console.log(!nativeProgram
+    ? '\nNo native benchmark given: run through scripts/bench.sh to compare.'
     : `\nGoal: the WebAssembly conversion at most ${kMaxTimesNative}x the native one. ` +
       (missed ? 'Some goals MISSED.' : 'All goals met.'));
 }
