@@ -250,6 +250,12 @@ class PageTest(unittest.TestCase):
         self.assertIn('0xefgh', self.page.field('PreviewMessage').text)
         self.assertEqual(self.page.field('PreviewCanvas').get_attribute('width'), '0')
 
+        # A layout out of range: the library's sentence, not a bare error.
+        self.page.set('Text1', '0xab,0xcd')
+        self.page.field('Bits').send_keys('65')
+        self.assertIn('bits must be', self.page.field('PreviewMessage').text)
+        self.assertIn('65', self.page.field('PreviewMessage').text)
+
     def test_keyboard_alone(self):
         text1 = self.page.field('Text1')
         text1.click()
