@@ -209,12 +209,12 @@ void Form1::Command3_Click() {
 
 void Form1::ShowResult(const std::function<std::string()>& convert,
                        Source text, Source mask) {
-  Text7->setText(QString());
   QString sentence;
-  Source at_fault;
+  Source at_fault{};
   std::optional<conversions::Place> place;
   {
     const BusyCursor busy;
+    Text7->setText(QString());
     try {
       Text7->setText(QString::fromStdString(convert()));
       // One Ctrl+C from the clipboard.
@@ -252,6 +252,9 @@ void Form1::SelectPlace(QLineEdit* field, const conversions::Place& place) {
   // The place counts bytes of the UTF-8 that Read() gave the conversion; the
   // field has not changed since.
   const TextSpan span = FindBytes(field->text(), place.begin, place.end);
+  // The closed box gave the activation back to whichever window the
+  // desktop chose, if any; the fault is shown in this one.
+  field->activateWindow();
   field->setFocus();
   // Selected from its end back to its start, so that the cursor, and with
   // it the visible part of a long text, is at the start of the fault.
