@@ -658,18 +658,22 @@ void Form1Test::refusedInput_data() {
       {"😀 {0xab,0x,0xcd,0x12};", "", "", ""}, "Text1", "0x", 9);
   row("values split by a declaration after 日本", "Command1",
       {"日本[] = {0x1,0x2,0x3};b[] = {0x4,0x5,0x6};", "", "", ""}, "Text1",
-      "};b[] = {", 21);
+      "};b[] = {", 19);
   row("three arrays", "Command2",
       {"", "é{0xab};{0x12};{0x34};", "", ""}, "Text2", "};", 20);
   row("layer 2 short of values", "Command2",
-      {"", "{0xab,0xcd,0xef};{0x12,0x34};", "", ""}, "Text2", "", -1);
+      {"", "{0xab,0xcd,0xef};{0x12,0x34};", "", ""}, "Text2", "0xef", 11);
   row("comment never closed in the sprite", "Command3",
       {"", "", "{0xab,0xcd};{0x12,0x34}; /* ü", "{0xf0,0x0f};"}, "Text4",
       "/*", 25);
   row("empty value in the mask after non-ASCII", "Command3",
       {"", "", "{0xab,0xcd};{0x12,0x34};", "é {0xf0,0x};"}, "Text5", "0x", 8);
+  // Short of mask values: the first value of layer 1 without a partner.
   row("empty mask", "Command3",
-      {"", "", "{0xab,0xcd};{0x12,0x34};", ""}, "Text5", "", -1);
+      {"", "", "{0xab,0xcd};{0x12,0x34};", ""}, "Text4", "0xab", 1);
+  row("a mask value too many", "Command3",
+      {"", "", "{0xab,0xcd};{0x12,0x34};", "{0xf0,0x0f,0xé};"}, "Text5",
+      "0xé", 11);
 }
 
 void Form1Test::refusedInput() {
@@ -713,7 +717,6 @@ void Form1Test::refusedInput() {
   // at its start, and Ctrl+C copies it.
   QLineEdit* field = Field(fault);
   QTRY_COMPARE(QApplication::focusWidget(), field);
-  if (at < 0) return;
   QCOMPARE(field->selectedText(), selected);
   QCOMPARE(field->selectionStart(), at);
   QCOMPARE(field->cursorPosition(), at);
