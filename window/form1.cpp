@@ -96,6 +96,21 @@ QString About(const char* field, QString sentence) {
 // A field's text as the conversions take it.
 std::string Read(const QLineEdit* field) { return FieldUtf8(field->text()); }
 
+// Gives `field` the focus with the fault at `place` selected.
+void SelectPlace(QLineEdit* field, const conversions::Place& place) {
+  // The place counts bytes of the UTF-8 that Read() gave the conversion; the
+  // field has not changed since.
+  const TextSpan span = FindBytes(field->text(), place.begin, place.end);
+  // The closed box gave the activation back to whichever window the
+  // desktop chose, if any; the fault is shown in this one.
+  field->activateWindow();
+  field->setFocus();
+  // Selected from its end back to its start, so that the cursor, and with
+  // it the visible part of a long text, is at the start of the fault.
+  field->setSelection(static_cast<int>(span.end),
+                      static_cast<int>(span.begin - span.end));
+}
+
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -246,18 +261,4 @@ void Form1::Warn(const QString& sentence) {
   // The sentence may quote the input: show it as it is, never as markup.
   box.setTextFormat(Qt::PlainText);
   box.exec();
-}
-
-void Form1::SelectPlace(QLineEdit* field, const conversions::Place& place) {
-  // The place counts bytes of the UTF-8 that Read() gave the conversion; the
-  // field has not changed since.
-  const TextSpan span = FindBytes(field->text(), place.begin, place.end);
-  // The closed box gave the activation back to whichever window the
-  // desktop chose, if any; the fault is shown in this one.
-  field->activateWindow();
-  field->setFocus();
-  // Selected from its end back to its start, so that the cursor, and with
-  // it the visible part of a long text, is at the start of the fault.
-  field->setSelection(static_cast<int>(span.end),
-                      static_cast<int>(span.begin - span.end));
 }

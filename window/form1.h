@@ -8,10 +8,6 @@
 #include <functional>
 #include <string>
 
-namespace conversions {
-struct Place;
-}
-
 class CaptionLabel;
 class QFrame;
 class QLineEdit;
@@ -44,7 +40,6 @@ class Form1 : public QWidget {
   void ShowResult(const std::function<std::string()>& convert, Source text,
                   Source mask = {});
   void Warn(const QString& sentence);
-  static void SelectPlace(QLineEdit* field, const conversions::Place& place);
 
   QLineEdit* Text1;
   QLineEdit* Text2;

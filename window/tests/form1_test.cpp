@@ -656,6 +656,9 @@ void Form1Test::refusedInput_data() {
       {"ß = {0xé0xcd};", "", "", ""}, "Text1", "0xé0xcd", 5, "0xé");
   row("empty value after a surrogate pair", "Command1",
       {"😀 {0xab,0x,0xcd,0x12};", "", "", ""}, "Text1", "0x", 9);
+  row("empty value 5001 in a long field", "Command1",
+      {"é{" + Repeat("0xab,", 20000) + "0x,0xcd};", "", "", ""}, "Text1",
+      "0x", 2 + 20000 * 5, "20001");
   row("values split by a declaration after 日本", "Command1",
       {"日本[] = {0x1,0x2,0x3};b[] = {0x4,0x5,0x6};", "", "", ""}, "Text1",
       "};b[] = {", 19);
