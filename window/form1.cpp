@@ -68,6 +68,8 @@ void PressOnKeys(QWidget* widget, std::initializer_list<QKeyCombination> keys,
   for (const QKeyCombination key : keys) {
     auto* shortcut = new QShortcut(QKeySequence(key), widget);
     shortcut->setContext(Qt::WidgetShortcut);
+    // A key held down converts once.
+    shortcut->setAutoRepeat(false);
     QObject::connect(shortcut, &QShortcut::activated, button,
                      &QPushButton::click);
   }
@@ -232,7 +234,7 @@ void Form1::ShowResult(const std::function<std::string()>& convert,
     Text7->setText(QString());
     try {
       Text7->setText(QString::fromStdString(convert()));
-      // One Ctrl+C from the clipboard.
+      // Focused and selected: one Ctrl+C copies the result.
       Text7->setFocus();
       Text7->selectAll();
       return;
