@@ -213,7 +213,7 @@ class PageTest(unittest.TestCase):
         self.page.set('Text7', self.TILE)
         self.page.choose('Planes', '2')
         width, height, colours = self.page.canvas_colours(8, 8)
-        self.assertEqual((width, height), (64, 64))  # zoom 8
+        self.assertEqual((width, height), (128, 128))  # zoom 16
         self.assertEqual(colours, self.TILE_COLOURS)
 
         self.page.choose('LowPlane', 'second')
@@ -231,10 +231,10 @@ class PageTest(unittest.TestCase):
     def test_preview_follows_the_row_and_says_what_it_cannot_draw(self):
         self.page.set('Text2', 'a[] = {0x3C,0x42};\nb[] = {0x7E,0x42};')
         self.page.click('Command2')
-        self.assertEqual(Select(self.page.field('Planes')).first_selected_option.text, '2')
+        self.assertEqual(Select(self.page.field('Planes')).first_selected_option.text, '2 planes')
         # The preview draws once the result is on screen.
         WebDriverWait(self.driver, 5).until(
-            lambda d: self.page.field('PreviewCanvas').get_attribute('width') == '64')
+            lambda d: self.page.field('PreviewCanvas').get_attribute('width') == '128')
         self.assertEqual(self.page.canvas_colours(8, 2)[2][0], [0, 2, 3, 3, 3, 3, 2, 0])
 
         self.page.set('Text4', '{0xab,0xcd};{0x12,0x34};')
