@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "conversions/conversions.h"
@@ -111,21 +113,64 @@ std::string_view SkipByteOrderMark(std::string_view text) {
   return text;
 }
 
-std::string Convert(Command command, std::span<const std::string> inputs) {
-  std::string result;
+std::string Convert(Command command, std::span<const std::string_view> inputs) {
   switch (command) {
     case Command::kJoin:
-      result = conversions::JoinBytePairs(SkipByteOrderMark(inputs[0]));
-      break;
+      return conversions::JoinBytePairs(SkipByteOrderMark(inputs[0]));
     case Command::kInterleave:
-      result = inputs.size() == 1
-                   ? conversions::InterleavePlanes(SkipByteOrderMark(inputs[0]))
-                   : conversions::InterleavePlanes(SkipByteOrderMark(inputs[0]),
-                                                   SkipByteOrderMark(inputs[1]));
-      break;
+      return inputs.size() == 1
+                 ? conversions::InterleavePlanes(SkipByteOrderMark(inputs[0]))
+                 : conversions::InterleavePlanes(SkipByteOrderMark(inputs[0]),
+                                                 SkipByteOrderMark(inputs[1]));
   }
-  if (!result.ends_with('\n')) result.push_back('\n');
-  return result;
+  return {};
+}
+
+std::string_view LineBreakAfter(std::string_view result) {
+  return result.ends_with('\n') ? "" : "\n";
+}
+
+TextPosition PositionOf(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  TextPosition position;
+  std::size_t first = 0;
+  if (text.starts_with(kByteOrderMark) && offset >= kByteOrderMark.size()) {
+    first = kByteOrderMark.size();
+  }
+  for (std::size_t at = first; at < offset; ++at) {
+    const char c = text[at];
+    if (c == '\r' || (c == '\n' && (at == first || text[at - 1] != '\r'))) {
+      ++position.line;
+      position.column = 1;
+    } else if (c != '\n' &&
+               (at == first || (static_cast<unsigned char>(c) & 0xC0) != 0x80)) {
+      ++position.column;
+    }
+  }
+  return position;
+}
+
+std::string DescribeRefusal(const Conversion& conversion,
+                            std::span<const std::string_view> texts,
+                            const conversions::ConversionError& error) {
+  const conversions::Place& place = error.place();
+  // The mask is the second input of "interleave LAYERS MASK".
+  std::size_t input = place.input == conversions::Input::kMask ? 1 : 0;
+  if (input >= texts.size() || input >= conversion.inputs.size()) input = 0;
+  const std::string_view text = texts[input];
+  // The conversion saw the text without its byte-order mark.
+  const std::size_t skipped = text.size() - SkipByteOrderMark(text).size();
+  const TextPosition position = PositionOf(text, skipped + place.begin);
+
+  const std::string& name = conversion.inputs[input];
+  std::string line = name == kStandardInput ? std::string("<stdin>") : name;
+  line += ':';
+  line += std::to_string(position.line);
+  line += ':';
+  line += std::to_string(position.column);
+  line += ": ";
+  line += error.what();
+  return line;
 }
 
 }  // namespace cli

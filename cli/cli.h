@@ -4,11 +4,14 @@
 #ifndef SPRITECONV_CLI_CLI_H_
 #define SPRITECONV_CLI_CLI_H_
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "conversions/conversions.h"
 
 namespace cli {
 
@@ -45,10 +48,48 @@ std::string HelpText();
 std::string_view SkipByteOrderMark(std::string_view text);
 
 // Runs `command` on the texts read from its inputs (as many as
-// ParseArguments gave names) and returns what goes to standard output: the
-// result followed by a line break where it does not end with one. Throws
-// conversions::ConversionError for refused input.
-std::string Convert(Command command, std::span<const std::string> inputs);
+// ParseArguments gave names, byte-order marks included) and returns the
+// result. Throws conversions::ConversionError for refused input.
+std::string Convert(Command command, std::span<const std::string_view> inputs);
+
+// What follows a result on standard output: a line break where the result
+// does not end with one, otherwise nothing.
+//
+//   LineBreakAfter("0xabcd,")   == "\n"
+//   LineBreakAfter("0xabcd,\n") == ""
+//   LineBreakAfter("")          == "\n"
+std::string_view LineBreakAfter(std::string_view result);
+
+// A place in a text as an editor counts it, both from 1.
+struct TextPosition {
+  std::size_t line = 1;
+  std::size_t column = 1;
+
+  friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
+// The line and column of byte `offset` of `text` (at most its size). LF,
+// CR LF and a lone CR each end a line. Columns count characters as the
+// conversions do: the first byte and every byte that is not a UTF-8
+// continuation byte (10xxxxxx) start one. A byte-order mark at the start of
+// the text is no character, as editors don't show it.
+//
+//   PositionOf("ab\ncd", 4)            == {2, 2}
+//   PositionOf("a\r\nb\rc", 5)        == {3, 1}
+//   PositionOf("é日x", 5)               == {1, 3}
+//   PositionOf("\xEF\xBB\xBFab", 4) == {1, 2}
+TextPosition PositionOf(std::string_view text, std::size_t offset);
+
+// The line that reports `error`, thrown by Convert for `conversion`, in the
+// form compilers use, without a line break: "FILE:LINE:COLUMN: SENTENCE".
+// FILE is the input's name as given, "<stdin>" for standard input; `texts`
+// are the inputs as Convert was given them, byte-order marks included.
+//
+//   "sprite.h:3:9: value 5 (0x3) ..."
+//   "<stdin>:1:13: ..."
+std::string DescribeRefusal(const Conversion& conversion,
+                            std::span<const std::string_view> texts,
+                            const conversions::ConversionError& error);
 
 }  // namespace cli
 

@@ -79,6 +79,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 struct Outcome {
   int status = -1;  // exit status, or -1 when the program did not exit
+  int signal = 0;   // the signal that ended the program, if one did
   std::string out;
   std::string err;
 };
@@ -94,28 +95,52 @@ void WriteFile(const fs::path& path, std::string_view content) {
   ASSERT_TRUE(out.flush()) << path;
 }
 
+// Where the program's standard output goes.
+struct Stdout {
+  std::string path;          // a file or device; empty: a file that is read back
+  bool closed_pipe = false;  // a pipe whose reading end is already closed
+};
+Stdout ToPath(std::string path) { return {std::move(path), false}; }
+Stdout ToClosedPipe() { return {{}, true}; }
+
 // Runs spriteconv-cli in `dir` with `args`, feeding `input` through a pipe.
-// Standard output goes to `stdout_path` when given, otherwise to a file that
-// is read back.
+// The program inherits this test's ignored SIGPIPE unless `default_sigpipe`.
 Outcome RunProgram(const fs::path& dir, const std::vector<std::string>& args,
-            std::string_view input, const std::string& stdout_path = {}) {
+                   std::string_view input, const Stdout& to = {},
+                   bool default_sigpipe = false) {
   Outcome outcome;
-  const std::string out_path = stdout_path.empty() ? (dir / ".stdout").string() : stdout_path;
+  const std::string out_path = to.path.empty() ? (dir / ".stdout").string() : to.path;
   const std::string err_path = (dir / ".stderr").string();
 
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+  int in_fds[2];
+  int out_fds[2] = {-1, -1};
+  if (pipe2(in_fds, O_CLOEXEC) != 0 || (to.closed_pipe && pipe2(out_fds, O_CLOEXEC) != 0)) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     return outcome;
   }
+  if (to.closed_pipe) close(out_fds[0]);
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, in_fds[0], STDIN_FILENO);
+  if (to.closed_pipe) {
+    posix_spawn_file_actions_adddup2(&actions, out_fds[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (default_sigpipe) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  }
 
   std::vector<char*> argv{g_program.data()};
   std::vector<std::string> copies = args;
@@ -123,29 +148,32 @@ Outcome RunProgram(const fs::path& dir, const std::vector<std::string>& args,
   argv.push_back(nullptr);
 
   pid_t pid;
-  const int spawned = posix_spawn(&pid, g_program.c_str(), &actions, nullptr,
+  const int spawned = posix_spawn(&pid, g_program.c_str(), &actions, &attributes,
                                   argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[0]);
+  posix_spawnattr_destroy(&attributes);
+  close(in_fds[0]);
+  if (to.closed_pipe) close(out_fds[1]);
   if (spawned != 0) {
-    close(pipe_fds[1]);
+    close(in_fds[1]);
     ADD_FAILURE() << "spawn " << g_program << ": " << std::strerror(spawned);
     return outcome;
   }
   // The program may stop reading early (a usage error): EPIPE then ends this.
   while (!input.empty()) {
-    const ssize_t put = write(pipe_fds[1], input.data(), input.size());
+    const ssize_t put = write(in_fds[1], input.data(), input.size());
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) break;
     input.remove_prefix(static_cast<std::size_t>(put));
   }
-  close(pipe_fds[1]);
+  close(in_fds[1]);
 
   int wait_status = 0;
   while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(wait_status)) outcome.status = WEXITSTATUS(wait_status);
-  if (stdout_path.empty()) outcome.out = ReadFile(out_path);
+  if (WIFSIGNALED(wait_status)) outcome.signal = WTERMSIG(wait_status);
+  if (to.path.empty() && !to.closed_pipe) outcome.out = ReadFile(out_path);
   outcome.err = ReadFile(err_path);
   return outcome;
 }
@@ -164,12 +192,13 @@ class CliTest : public testing::Test {
   fs::path dir_;
 };
 
-// What the program says about input that `convert` refuses.
-std::string Refusal(const std::function<void()>& convert) {
+// What the program says about input that `convert` refuses: the place,
+// given here by hand as FILE:LINE:COLUMN, and the conversion's sentence.
+std::string Refusal(const std::string& where, const std::function<void()>& convert) {
   try {
     convert();
   } catch (const conversions::ConversionError& error) {
-    return std::string("spriteconv-cli: ") + error.what() + "\n";
+    return where + ": " + error.what() + "\n";
   }
   ADD_FAILURE() << "the conversion was expected to refuse its input";
   return {};
@@ -206,6 +235,11 @@ std::vector<Case> Cases() {
   const std::string planes = "{0xab,0xcd};{0x12,0x34};";
   const std::string mask = "{0xf0,0x0f};";
   const std::string triplets = "0xab,0x12,0xf0,0xcd,0x34,0x0f,\n";
+  // Each with an empty value ("0x") where the comment says.
+  const std::string tiles =  // line 4, column 12
+      "tiles[] = {\r\n  0xab, 0xcd,\r  0x34, 0x56,\n  /* é日 */ 0x, 0x12\r\n};\r\n";
+  const std::string bad_mask = "mask[] = {\n  0xf0, 0x\n};\n";  // line 2, column 9
+  const std::string bad_planes = "{0xab,\n0xcd};{0x12,0x};";    // line 2, column 13
 
   // Several MiB each, made here rather than kept in the source tree.
   constexpr std::size_t kPairs = 600'000;  // about 6 MiB of byte values
@@ -257,17 +291,36 @@ std::vector<Case> Cases() {
        {{"raw.h", std::string("\0\xff{\xc3", 4) + "0xab,0xcd"}}, "", 0,
        Exactly(std::string("\0\xff{\xc3", 4) + "0xabcd\n"), Exactly("")},
 
-      // Refused input: the sentence on standard error, nothing on standard output.
+      // Refused input: FILE:LINE:COLUMN and the sentence on standard error,
+      // nothing on standard output.
       {"JoinRefusesOddCount", {"join", "sprite.h"}, {{"sprite.h", "{0xab,0xcd,0x12};"}}, "", 1,
-       Exactly(""), Exactly(Refusal([] { conversions::JoinBytePairs("{0xab,0xcd,0x12};"); }))},
+       Exactly(""),
+       Exactly(Refusal("sprite.h:1:12", [] { conversions::JoinBytePairs("{0xab,0xcd,0x12};"); }))},
       {"JoinRefusesEmptyValueOnStdin", {"join"}, {}, "0xab,0x", 1, Exactly(""),
-       Exactly(Refusal([] { conversions::JoinBytePairs("0xab,0x"); }))},
+       Exactly(Refusal("<stdin>:1:6", [] { conversions::JoinBytePairs("0xab,0x"); }))},
       {"InterleaveRefusesUnequalPlanes", {"interleave", "planes.h"},
        {{"planes.h", "{0xab,0xcd};{0x12};"}}, "", 1, Exactly(""),
-       Exactly(Refusal([] { conversions::InterleavePlanes("{0xab,0xcd};{0x12};"); }))},
+       Exactly(Refusal("planes.h:1:7",
+                       [] { conversions::InterleavePlanes("{0xab,0xcd};{0x12};"); }))},
       {"InterleaveRefusesShortMask", {"interleave", "planes.h", "-"}, {{"planes.h", planes}},
        "{0xf0};", 1, Exactly(""),
-       Exactly(Refusal([&] { conversions::InterleavePlanes(planes, "{0xf0};"); }))},
+       Exactly(Refusal("planes.h:1:7", [&] { conversions::InterleavePlanes(planes, "{0xf0};"); }))},
+
+      // The place of a refusal counts lines ended by CR LF, CR or LF, and
+      // columns in characters; a byte-order mark is no column.
+      {"RefusalPlaceInFile", {"join", "tiles.h"}, {{"tiles.h", std::string(kBom) + tiles}}, "", 1,
+       Exactly(""), Exactly(Refusal("tiles.h:4:12", [&] { conversions::JoinBytePairs(tiles); }))},
+      {"RefusalPlaceOnStdin", {"join"}, {}, tiles, 1, Exactly(""),
+       Exactly(Refusal("<stdin>:4:12", [&] { conversions::JoinBytePairs(tiles); }))},
+      {"RefusalPlaceInMaskFile", {"interleave", "planes.h", "mask.h"},
+       {{"planes.h", planes}, {"mask.h", std::string(kBom) + bad_mask}}, "", 1, Exactly(""),
+       Exactly(Refusal("mask.h:2:9", [&] { conversions::InterleavePlanes(planes, bad_mask); }))},
+      {"RefusalPlaceInMaskOnStdin", {"interleave", "planes.h", "-"}, {{"planes.h", planes}},
+       bad_mask, 1, Exactly(""),
+       Exactly(Refusal("<stdin>:2:9", [&] { conversions::InterleavePlanes(planes, bad_mask); }))},
+      {"RefusalPlaceInLayersOnStdinWithMaskFile", {"interleave", "-", "mask.h"},
+       {{"mask.h", mask}}, bad_planes, 1, Exactly(""),
+       Exactly(Refusal("<stdin>:2:13", [&] { conversions::InterleavePlanes(bad_planes, mask); }))},
 
       // Inputs that can't be read.
       {"MissingFile", {"join", "missing.h"}, {}, "", 1, Exactly(""),
@@ -319,11 +372,29 @@ TEST_F(CliTest, FullStandardOutputFails) {
   WriteFile(dir_ / "sprite.h", "0xab,0xcd");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"join", "sprite.h"}, std::vector<std::string>{"--version"}}) {
-    const Outcome outcome = RunProgram(dir_, args, "", "/dev/full");
+    const Outcome outcome = RunProgram(dir_, args, "", ToPath("/dev/full"));
     EXPECT_EQ(outcome.status, 1) << args[0];
     EXPECT_EQ(outcome.err,
               std::string("spriteconv-cli: standard output: ") + std::strerror(ENOSPC) + "\n");
   }
+}
+
+// A reader that goes away (as "| head -c 20" does) ends the program by
+// SIGPIPE, silently, as it ends cat or grep; where SIGPIPE is ignored, the
+// write fails and the program says so and exits 1.
+TEST_F(CliTest, ClosedPipeOnStandardOutput) {
+  WriteFile(dir_ / "sprite.h", "0xab,0xcd");
+  const std::vector<std::string> args{"join", "sprite.h"};
+
+  const Outcome by_signal =
+      RunProgram(dir_, args, "", ToClosedPipe(), /*default_sigpipe=*/true);
+  EXPECT_EQ(by_signal.signal, SIGPIPE);
+  EXPECT_EQ(by_signal.err, "");
+
+  const Outcome ignored = RunProgram(dir_, args, "", ToClosedPipe());
+  EXPECT_EQ(ignored.status, 1);
+  EXPECT_EQ(ignored.err,
+            std::string("spriteconv-cli: standard output: ") + std::strerror(EPIPE) + "\n");
 }
 
 }  // namespace
@@ -335,6 +406,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_program = fs::absolute(argv[1]).string();
+  // Writing a case's input to a program that stopped reading must not end
+  // the test; the programs inherit this unless a test says otherwise.
   std::signal(SIGPIPE, SIG_IGN);
   return RUN_ALL_TESTS();
 }
