@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build/bench (installing Google Benchmark and Qt
-# when missing) and runs them: the conversions, then the window. Each ends
-# with a table of its figures against its goals. Arguments go to both, e.g.
-# --benchmark_filter=1MiB or --benchmark_repetitions=9.
+# when missing) and runs them: the conversions, spriteconv-cli end to end,
+# then the window. Each ends with a table of its figures against its goals.
+# Arguments go to all three, e.g. --benchmark_filter=1MiB or
+# --benchmark_repetitions=9.
 #   bash scripts/bench.sh [benchmark options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,4 +18,5 @@ cmake --build build/bench --parallel "$(nproc 2>/dev/null || echo 2)"
 options=(--benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@")
 echo "Cores: $(nproc)"
 build/bench/bench/conversions_bench "${options[@]}"
+build/bench/bench/cli_bench "${options[@]}"
 QT_QPA_PLATFORM=offscreen build/bench/bench/window_bench "${options[@]}"
