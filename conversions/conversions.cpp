@@ -1,192 +1,555 @@
 #include "conversions/conversions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
+#include <optional>
 
-#include "conversions/text.h"
+#include "scanner.h"
+#include "text.h"
 
 namespace conversions {
 namespace {
 
-using text::kCloser;
-using text::kValueMarker;
+using scan::Scanner;
+using scan::Token;
 
-ConversionError Refusal(const std::string& sentence) {
-  return ConversionError(sentence, Place{});
-}
+constexpr std::string_view kMarker = "0x";
+
+// ---------------------------------------------------------------------------
+// Sentences
 
 // "1 value", "3 values".
 std::string Values(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " value" : " values");
 }
 
-// Appends text to a result, turning every "};" into "," and remembering where
-// the text after the last "};" begins, so that Finish() can drop it.
-class CloserRejoiner {
+// At most the first few characters of `text`, and "…" where more follow.
+std::string Abridged(std::string_view text) {
+  constexpr std::size_t kMaxCharacters = 24;
+  const std::string_view shown = text::Left(text, kMaxCharacters);
+  std::string abridged(shown);
+  if (shown.size() < text.size()) abridged += "…";
+  return abridged;
+}
+
+// `text` in quotes, as a sentence shows it: abridged, with line breaks and
+// tabs written as escapes, so that a sentence stays one line.
+std::string Quote(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : Abridged(text)) {
+    switch (c) {
+      case '\n': quoted += "\\n"; break;
+      case '\r': quoted += "\\r"; break;
+      case '\t': quoted += "\\t"; break;
+      default: quoted += c;
+    }
+  }
+  return quoted += '"';
+}
+
+// The text of a value, as a sentence names it: 0xab.
+std::string Shown(std::string_view text, const Token& value) {
+  return Abridged(text.substr(value.begin, value.end - value.begin));
+}
+
+// "value 3 (0x12)", or "value 3 of layer 1 (0x12)" where planes are told apart.
+std::string Named(std::size_t number, std::string_view plane,
+                  std::string_view text, const Token& value) {
+  std::string named = "value " + std::to_string(number);
+  if (!plane.empty()) named.append(" of ").append(plane);
+  return named + " (" + Shown(text, value) + ")";
+}
+
+std::string Capitalized(std::string sentence) {
+  if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') {
+    sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+  }
+  return sentence;
+}
+
+[[noreturn]] void Refuse(const std::string& sentence, Input input,
+                         std::size_t begin, std::size_t end) {
+  throw ConversionError(sentence, Place{input, begin, end});
+}
+
+[[noreturn]] void Refuse(const std::string& sentence, Input input,
+                         const Token& token) {
+  Refuse(sentence, input, token.begin, token.end);
+}
+
+[[noreturn]] void RefuseUnclosedComment(Input input, const Token& opener) {
+  Refuse("A \"/*\" comment is never closed, so the text after it would be lost.",
+         input, opener);
+}
+
+[[noreturn]] void RefuseEmptyValue(std::size_t number, std::string_view plane,
+                                   Input input, const Token& value) {
+  std::string sentence = "Value " + std::to_string(number);
+  if (!plane.empty()) sentence.append(" of ").append(plane);
+  Refuse(sentence + " is empty: no digit follows its \"0x\".", input, value);
+}
+
+[[noreturn]] void RefuseUpperCaseMarkers(Input input, const Token& first) {
+  Refuse("The values are written with \"0X\"; write them with a lower-case "
+         "\"0x\".",
+         input, first);
+}
+
+// ---------------------------------------------------------------------------
+// What a whole text holds
+
+// One walk over a text (or a range of it): its values, closers and the first
+// of each fault, for the checks that must be made before converting.
+struct Survey {
+  std::size_t values = 0;
+  std::size_t upper_values = 0;
+  std::optional<Token> first_upper;
+  std::optional<Token> first_empty;
+  std::size_t first_empty_number = 0;
+  std::optional<Token> unclosed;
+};
+
+// Surveys text[begin, end), calling `on_token` for every token found.
+template <typename OnToken>
+Survey Walk(std::string_view text, std::size_t begin, std::size_t end,
+            OnToken on_token) {
+  Survey survey;
+  Scanner scanner(text, begin, end);
+  for (Token t = scanner.Next(); t.kind != Token::kEnd; t = scanner.Next()) {
+    switch (t.kind) {
+      case Token::kValue:
+        ++survey.values;
+        if (t.end == t.begin + kMarker.size() && !survey.first_empty) {
+          survey.first_empty = t;
+          survey.first_empty_number = survey.values;
+        }
+        break;
+      case Token::kUpperValue:
+        if (survey.upper_values++ == 0) survey.first_upper = t;
+        break;
+      case Token::kUnclosedComment:
+        survey.unclosed = t;
+        break;
+      default:
+        break;
+    }
+    on_token(t);
+  }
+  return survey;
+}
+
+// Refuses a text with an unclosed comment or an empty value, or whose values
+// are all written "0X". `plane` names the values in a sentence.
+void CheckSurvey(const Survey& survey, Input input, std::string_view plane = {}) {
+  if (survey.unclosed) RefuseUnclosedComment(input, *survey.unclosed);
+  if (survey.first_empty) {
+    RefuseEmptyValue(survey.first_empty_number, plane, input, *survey.first_empty);
+  }
+  if (survey.values == 0 && survey.first_upper) {
+    RefuseUpperCaseMarkers(input, *survey.first_upper);
+  }
+}
+
+// The value numbered `number` (from 1) in text[begin, end).
+Token NthValue(std::string_view text, std::size_t begin, std::size_t end,
+               std::size_t number) {
+  Scanner scanner(text, begin, end);
+  for (Token t = scanner.Next(); t.kind != Token::kEnd; t = scanner.Next()) {
+    if (t.kind == Token::kValue && --number == 0) return t;
+  }
+  return {Token::kEnd, end, end};
+}
+
+// ---------------------------------------------------------------------------
+// The interleaver's planes and result
+
+// A plane: the values of a range of a text, handed out one by one, each with
+// the text that follows it up to the next value or the range's end.
+struct Plane {
+  std::string_view name;  // "layer 1", "layer 2", "the mask"
+  Input input;
+  std::string_view text;  // the whole argument
+  std::size_t begin;      // the range within it
+  std::size_t end;
+};
+
+// Builds the interleaved result: each value goes in with what followed it in
+// its plane, every "};" turned into ",". Remembers the end of the text up to
+// the last "};", the values that come after it, and the first text that has
+// no place between two values of a clean list.
+class Result {
  public:
-  explicit CloserRejoiner(std::string& out)
-      : out_(out), start_(out.size()), kept_(out.size()) {}
+  explicit Result(std::string& out) : out_(out) {}
 
-  // For text known to hold no part of a "};", such as the value marker.
-  void AppendPlain(std::string_view chunk) { out_.append(chunk); }
+  // Appends the current value of `walker` and the text behind it.
+  template <typename Walker>
+  void Append(Walker& walker);
 
-  void Append(std::string_view chunk) {
-    // A "};" split across two chunks.
-    if (!chunk.empty() && chunk.front() == ';' && out_.size() > kept_ &&
-        out_.back() == '}') {
-      out_.back() = ',';
-      kept_ = out_.size();
-      chunk.remove_prefix(1);
-    }
-    for (std::size_t at; (at = text::Find(chunk, kCloser)) !=
-                         std::string_view::npos;) {
-      out_.append(chunk.substr(0, at)).push_back(',');
-      kept_ = out_.size();
-      chunk.remove_prefix(at + kCloser.size());
-    }
-    out_.append(chunk);
+  // Drops the text after the last "};". Throws when the result would not be
+  // a clean list or would lose values.
+  void Finish();
+
+ private:
+  struct Fault {
+    std::size_t at;  // where in the result
+    std::string sentence;
+    Place place;
+  };
+
+  // Appends text[begin, end), which holds no token: only commas and white
+  // space belong there.
+  void AppendPlain(const Plane& plane, std::size_t begin, std::size_t end,
+                   const std::string& after);
+  void Note(std::size_t at, std::string sentence, Place place) {
+    if (!fault_) fault_ = Fault{at, std::move(sentence), place};
   }
 
-  // Drops the text after the last "};". Throws when it holds values.
-  void Finish() {
-    const std::size_t lost =
-        text::Count(std::string_view(out_).substr(kept_), kValueMarker);
-    if (lost > 0) {
-      if (kept_ == start_) {
-        throw Refusal("No \"};\" closes the values, so all " +
-                              Values(lost) +
-                              " would be lost; end each array with \"};\".");
-      }
-      throw Refusal(Values(lost) +
-                            " after the last \"};\" would be lost; end each "
-                            "array with \"};\".");
-    }
-    out_.resize(kept_);
+  std::string& out_;
+  std::size_t kept_ = 0;        // end of the result up to the last "};"
+  std::size_t closers_ = 0;
+  std::size_t values_after_ = 0;  // values since the last "};"
+  std::optional<Place> first_after_;
+  std::optional<Fault> fault_;  // the first, which is the first in the result
+};
+
+// Walks the values of a plane.
+class PlaneWalker {
+ public:
+  explicit PlaneWalker(const Plane& plane)
+      : plane_(plane), scanner_(plane.text, plane.begin, plane.end) {
+    Advance();  // the text in front of the first value is never used
+  }
+
+  bool HasValue() const { return next_.kind == Token::kValue; }
+  const Plane& plane() const { return plane_; }
+  Scanner& scanner() { return scanner_; }
+  const Token& value() const { return next_; }
+  std::size_t number() const { return number_; }
+
+  // After the text behind the current value has been walked: `next` is the
+  // token that ended it, a value or the end.
+  void Reached(const Token& next) {
+    next_ = next;
+    ++number_;
   }
 
  private:
-  std::string& out_;
-  std::size_t start_;  // where this rejoiner's text begins in out_
-  std::size_t kept_;   // end of the text up to and including the last "};"
+  void Advance() {
+    for (next_ = scanner_.Next();
+         next_.kind != Token::kValue && next_.kind != Token::kEnd;
+         next_ = scanner_.Next()) {
+    }
+  }
+
+  Plane plane_;
+  Scanner scanner_;
+  Token next_{Token::kEnd, 0, 0};
+  std::size_t number_ = 1;  // of the current value
 };
 
-// The first value of a pair without the separator behind it: the run of
-// commas and white space at its end or, where there is none, its last
-// character.
-std::string_view WithoutSeparator(std::string_view value) {
-  std::size_t end = value.size();
-  while (end > 0 && text::IsSeparator(value[end - 1])) --end;
-  if (end < value.size()) return value.substr(0, end);
-  return text::DropLast(value);
-}
+template <typename Walker>
+void Result::Append(Walker& walker) {
+  const Plane& plane = walker.plane();
+  const Token value = walker.value();
+  const std::string named = Named(walker.number(), plane.name, plane.text, value);
+  const Place value_place{plane.input, value.begin, value.end};
 
-[[noreturn]] void ThrowOddCount(std::size_t count) {
-  throw Refusal("The list has an odd number of values (" +
-                        std::to_string(count) + "): value " +
-                        std::to_string(count) + ", the last, has no partner.");
-}
+  if (values_after_++ == 0) first_after_ = value_place;
+  out_.append(plane.text.substr(value.begin, value.end - value.begin));
+  const std::size_t value_end_in_result = out_.size();
 
-// Throws for the first plane whose count of values differs from layer 1's.
-[[noreturn]] void ThrowPlaneMismatch(std::string_view layer1,
-                                     std::string_view layer2,
-                                     const std::string_view* mask) {
-  const std::size_t count1 = text::Count(layer1, kValueMarker);
-  const std::size_t count2 = text::Count(layer2, kValueMarker);
-  const std::string expected = ", but layer 1 has " + Values(count1) +
-                               "; every plane needs the same number of values.";
-  if (count2 != count1) {
-    throw Refusal("Layer 2 has " + Values(count2) + expected);
+  std::size_t pos = value.end;
+  Token t = walker.scanner().Next();
+  for (; t.kind != Token::kValue && t.kind != Token::kEnd;
+       t = walker.scanner().Next()) {
+    AppendPlain(plane, pos, t.begin, named);
+    if (t.kind == Token::kCloser) {
+      out_.push_back(',');
+      kept_ = out_.size();
+      ++closers_;
+      values_after_ = 0;
+      first_after_.reset();
+    } else {
+      if (t.kind == Token::kLineComment && t.end == plane.end) {
+        // No line break ends it here: the next value would be commented out.
+        Note(out_.size(),
+             Capitalized("A \"//\" comment behind " + named +
+                         " would hide the value after it in the result."),
+             {plane.input, t.begin, t.end});
+      } else if (t.kind != Token::kBlockComment &&
+                 t.kind != Token::kLineComment) {
+        // "0X12" is text, and no separator.
+        Note(out_.size(),
+             Quote(plane.text.substr(t.begin, t.end - t.begin)) +
+                 " stands behind " + named +
+                 ", where only commas, white space and comments belong.",
+             {plane.input, t.begin, t.end});
+      }
+      out_.append(plane.text.substr(t.begin, t.end - t.begin));
+    }
+    pos = t.end;
   }
-  throw Refusal("The mask has " +
-                        Values(text::Count(*mask, kValueMarker)) + expected);
+  AppendPlain(plane, pos, t.begin, named);
+  if (out_.size() == value_end_in_result) {
+    Note(out_.size(),
+         Capitalized(named + " would run straight into the next value, "
+                             "with no comma between them."),
+         value_place);
+  }
+  walker.Reached(t);
+}
+
+void Result::AppendPlain(const Plane& plane, std::size_t begin, std::size_t end,
+                         const std::string& after) {
+  const std::string_view plain = plane.text.substr(begin, end - begin);
+  const auto odd = std::find_if_not(plain.begin(), plain.end(), text::IsSeparator);
+  if (odd != plain.end()) {
+    const std::size_t from = static_cast<std::size_t>(odd - plain.begin());
+    const auto stop = std::find_if(odd, plain.end(), text::IsSeparator);
+    const std::size_t to = static_cast<std::size_t>(stop - plain.begin());
+    Note(out_.size() + from,
+         Quote(plain.substr(from, to - from)) + " stands behind " +
+             after + ", where only commas, white space and comments belong.",
+         {plane.input, begin + from, begin + to});
+  }
+  out_.append(plain);
+}
+
+void Result::Finish() {
+  if (fault_ && fault_->at < kept_) {
+    throw ConversionError(fault_->sentence, fault_->place);
+  }
+  if (values_after_ > 0) {
+    const std::string sentence =
+        closers_ == 0
+            ? "No \"};\" closes the values, so all " + Values(values_after_) +
+                  " would be lost; end each array with \"};\"."
+            : Values(values_after_) +
+                  " after the last \"};\" would be lost; end each array with "
+                  "\"};\".";
+    throw ConversionError(sentence, *first_after_);
+  }
+  out_.resize(kept_);
+}
+
+// The layers cut into layer 1 and layer 2, and how many values each holds.
+struct Layers {
+  Plane layer1;
+  Plane layer2;
+  std::size_t count1 = 0;
+  std::size_t count2 = 0;
+};
+
+// Where the middle of the layers text [begin, end) falls: layer 1 is
+// [begin, cut1), layer 2 [cut2, end). Refuses a middle that falls inside a
+// value or a comment.
+Layers SplitInHalves(std::string_view layers, std::size_t begin, std::size_t end) {
+  const auto [first, second] = SplitHalves(layers.substr(begin, end - begin));
+  const std::size_t cut1 = begin + first.size();
+  const std::size_t cut2 = end - second.size();
+  // The bytes no value or comment may straddle: the cut, or the middle
+  // character that both halves hold or neither does.
+  const std::size_t low = std::min(cut1, cut2);
+  const std::size_t high = std::max(cut1, cut2);
+  Layers split{{"layer 1", Input::kText, layers, begin, cut1},
+               {"layer 2", Input::kText, layers, cut2, end}};
+  std::size_t number = 0;
+  Walk(layers, begin, end, [&](const Token& t) {
+    if (t.kind == Token::kValue) ++number;
+    const bool comment =
+        t.kind == Token::kBlockComment || t.kind == Token::kLineComment;
+    const bool straddles = low == high ? t.begin < low && t.end > low
+                                       : t.begin < high && t.end > low;
+    if (straddles && t.kind == Token::kValue) {
+      Refuse("The middle of the sprite text falls inside " +
+                 Named(number, {}, layers, t) +
+                 ", so it can't be cut into layer 1 and layer 2; end each "
+                 "layer with \"};\".",
+             Input::kText, t);
+    }
+    if (straddles && comment) {
+      Refuse("The middle of the sprite text falls inside a comment, so it "
+             "can't be cut into layer 1 and layer 2; end each layer with "
+             "\"};\".",
+             Input::kText, t.begin, t.begin + 2);
+    }
+    if (t.kind == Token::kValue) {
+      if (t.end <= low) ++split.count1;
+      if (t.begin >= high) ++split.count2;
+    }
+  });
+  return split;
+}
+
+// Layer 1 and layer 2 of the layers text, checked.
+Layers CutLayers(std::string_view layers) {
+  const std::string_view trimmed = text::Trim(layers);
+  const std::size_t begin = static_cast<std::size_t>(trimmed.data() - layers.data());
+  const std::size_t end = begin + trimmed.size();
+
+  Token closers[3]{};
+  std::size_t closer_count = 0;
+  std::size_t per_closer[3] = {0, 0, 0};  // values before the 1st, 2nd, after
+  std::optional<Token> first_tail_value;
+  const Survey survey = Walk(layers, begin, end, [&](const Token& t) {
+    if (t.kind == Token::kCloser) {
+      if (closer_count < 3) closers[closer_count] = t;
+      ++closer_count;
+    } else if (t.kind == Token::kValue) {
+      const std::size_t part = std::min<std::size_t>(closer_count, 2);
+      if (part == 2 && !first_tail_value) first_tail_value = t;
+      ++per_closer[part];
+    }
+  });
+  CheckSurvey(survey, Input::kText);
+
+  Layers cut;
+  if (survey.values == 0) {
+    cut = {{"layer 1", Input::kText, layers, begin, begin},
+           {"layer 2", Input::kText, layers, begin, begin}};
+  } else if (closer_count > 2) {
+    Refuse("The sprite text holds more than two arrays (" +
+               std::to_string(closer_count) +
+               " \"};\"); it must hold layer 1 and layer 2 only.",
+           Input::kText, closers[2]);
+  } else if (closer_count == 2) {
+    if (first_tail_value) {
+      Refuse(Capitalized(Values(per_closer[2]) +
+                         " after the second array would be lost; the sprite "
+                         "text must hold layer 1 and layer 2 only."),
+             Input::kText, *first_tail_value);
+    }
+    cut = {{"layer 1", Input::kText, layers, begin, closers[0].end},
+           {"layer 2", Input::kText, layers, closers[0].end, closers[1].end},
+           per_closer[0], per_closer[1]};
+  } else {
+    cut = SplitInHalves(layers, begin, end);
+  }
+
+  if (cut.count1 != cut.count2) {
+    const std::string sentence =
+        cut.count1 == 0
+            ? "Layer 1 has no values, but layer 2 has " + Values(cut.count2) +
+                  "; every plane needs the same number of values."
+            : "Layer 2 has " + Values(cut.count2) + ", but layer 1 has " +
+                  Values(cut.count1) +
+                  "; every plane needs the same number of values.";
+    // The first value without a partner.
+    const Plane& longer = cut.count1 > cut.count2 ? cut.layer1 : cut.layer2;
+    const Token unpartnered = NthValue(layers, longer.begin, longer.end,
+                                       std::min(cut.count1, cut.count2) + 1);
+    Refuse(sentence, Input::kText, unpartnered);
+  }
+  return cut;
 }
 
 // Both members of InterleavePlanes; `mask` is null for two planes.
 std::string Interleave(std::string_view layers, const std::string_view* mask) {
-  const auto [layer1, layer2] = SplitHalves(text::Trim(layers));
-  text::Pieces planes[] = {
-      {layer1, kValueMarker},
-      {layer2, kValueMarker},
-      {mask ? *mask : std::string_view(), kValueMarker},
-  };
-  const int plane_count = mask ? 3 : 2;
+  const Layers cut = CutLayers(layers);
+  if (cut.count1 == 0) return {};
 
-  // Piece 0 of each plane, its declaration head, is never used.
-  std::string_view piece;
-  for (int p = 0; p < plane_count; ++p) planes[p].Next(piece);
-
-  // Every value goes in with its marker back and loses nothing else, and
-  // rejoining only shrinks the text: this is the most the result can need.
-  std::string result;
-  result.reserve(layer1.size() + layer2.size() + (mask ? mask->size() : 0));
-  CloserRejoiner out(result);
-
-  bool any_value = false;
-  while (planes[0].Next(piece)) {
-    any_value = true;
-    out.AppendPlain(kValueMarker);
-    out.Append(piece);
-    for (int p = 1; p < plane_count; ++p) {
-      if (!planes[p].Next(piece)) ThrowPlaneMismatch(layer1, layer2, mask);
-      out.AppendPlain(kValueMarker);
-      out.Append(piece);
+  Plane planes[3] = {cut.layer1, cut.layer2, {}};
+  int plane_count = 2;
+  if (mask) {
+    const Survey survey = Walk(*mask, 0, mask->size(), [](const Token&) {});
+    CheckSurvey(survey, Input::kMask, "the mask");
+    if (survey.values != cut.count1) {
+      const std::string sentence =
+          "The mask has " + Values(survey.values) + ", but layer 1 has " +
+          Values(cut.count1) + "; every plane needs the same number of values.";
+      if (survey.values < cut.count1) {
+        Refuse(sentence, Input::kText,
+               NthValue(layers, cut.layer1.begin, cut.layer1.end,
+                        survey.values + 1));
+      }
+      Refuse(sentence, Input::kMask,
+             NthValue(*mask, 0, mask->size(), cut.count1 + 1));
     }
+    planes[2] = {"the mask", Input::kMask, *mask, 0, mask->size()};
+    plane_count = 3;
   }
-  if (any_value) {
-    for (int p = 1; p < plane_count; ++p) {
-      if (planes[p].Next(piece)) ThrowPlaneMismatch(layer1, layer2, mask);
-    }
+
+  // Every value goes in with the text behind it in its plane, and a "};"
+  // only shrinks: this is the most the result can need.
+  std::string out;
+  std::size_t most = 0;
+  for (int p = 0; p < plane_count; ++p) most += planes[p].end - planes[p].begin;
+  out.reserve(most);
+
+  Result result(out);
+  std::vector<PlaneWalker> walkers(planes, planes + plane_count);
+  while (walkers[0].HasValue()) {
+    for (PlaneWalker& walker : walkers) result.Append(walker);
   }
-  out.Finish();
-  return result;
+  result.Finish();
+  return out;
 }
 
 }  // namespace
 
-std::vector<Value> FindValues(std::string_view text, Input /*input*/) {
+std::vector<Value> FindValues(std::string_view text, Input input) {
   std::vector<Value> values;
-  for (std::size_t at = text::Find(text, kValueMarker); at != std::string_view::npos;
-       at = text::Find(text, kValueMarker, at + 2)) {
-    std::size_t end = at + 2;
-    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_' || static_cast<unsigned char>(text[end]) >= 0x80)) ++end;
-    values.push_back({at, end});
-  }
+  const Survey survey = Walk(text, 0, text.size(), [&](const Token& t) {
+    if (t.kind == Token::kValue) values.push_back({t.begin, t.end});
+  });
+  CheckSurvey(survey, input);
   return values;
 }
 
 std::string JoinBytePairs(std::string_view text) {
-  text::Pieces pieces(text, kValueMarker);
   std::string result;
   result.reserve(text.size());  // joining only ever removes text
 
-  std::string_view piece;
-  if (pieces.Next(piece)) result.append(piece);  // the text before any value
-
+  std::size_t copied = 0;  // text[0, copied) is in the result
   std::size_t number = 0;
-  while (pieces.Next(piece)) {
+  Token first{};           // the first value of the pair under way
+  std::optional<Token> first_upper;
+  Scanner scanner(text);
+  for (Token t = scanner.Next(); t.kind != Token::kEnd; t = scanner.Next()) {
+    if (t.kind == Token::kUnclosedComment) RefuseUnclosedComment(Input::kText, t);
+    if (t.kind == Token::kUpperValue && !first_upper) first_upper = t;
+    if (t.kind != Token::kValue) continue;
+
     ++number;
-    if (std::all_of(piece.begin(), piece.end(), text::IsSeparator)) {
-      throw Refusal("Value " + std::to_string(number) +
-                            " is empty: its \"0x\" is followed by nothing "
-                            "but separators.");
+    if (t.end == t.begin + kMarker.size()) {
+      RefuseEmptyValue(number, {}, Input::kText, t);
     }
-    if (number % 2 == 0) {
-      result.append(piece);
+    if (number % 2 == 1) {
+      first = t;
       continue;
     }
-    if (pieces.Done()) ThrowOddCount(number);
-    const std::string_view value = WithoutSeparator(piece);
-    if (value.empty()) {
-      // A one-character value run into the next one: "0xa0xcd".
-      throw Refusal("Value " + std::to_string(number) + " (\"0x" +
-                            std::string(piece) +
-                            "\") has no separator before the next value, so "
-                            "nothing of it would be left.");
+    const std::string_view between = text.substr(first.end, t.begin - first.end);
+    if (text::Length(between) != 1 &&
+        !std::all_of(between.begin(), between.end(), text::IsSeparator)) {
+      Refuse("Values " + std::to_string(number - 1) + " (" + Shown(text, first) +
+                 ") and " + std::to_string(number) + " (" + Shown(text, t) +
+                 ") are not neighbours: " + Quote(between) +
+                 " stands between them, where only commas and white space, "
+                 "or one other character, may.",
+             Input::kText, first.end, t.begin);
     }
-    result.append(kValueMarker).append(value);
+    const std::string_view digits1 =
+        text.substr(first.begin + kMarker.size(), first.end - first.begin - kMarker.size());
+    const std::string_view digits2 =
+        text.substr(t.begin + kMarker.size(), t.end - t.begin - kMarker.size());
+    if (text::Length(digits1) != text::Length(digits2)) {
+      Refuse("Values " + std::to_string(number - 1) + " (" + Shown(text, first) +
+                 ") and " + std::to_string(number) + " (" + Shown(text, t) +
+                 ") differ in width; write both with the same number of digits.",
+             Input::kText, first.begin, t.end);
+    }
+    // The pair's first value up to its last digit, then the second's digits.
+    result.append(text.substr(copied, first.end - copied));
+    copied = t.begin + kMarker.size();
   }
-  if (number % 2 == 1) ThrowOddCount(number);
+  if (number % 2 == 1) {
+    Refuse("The list has an odd number of values (" + std::to_string(number) +
+               "): " + Named(number, {}, text, first) +
+               ", the last, has no partner.",
+           Input::kText, first);
+  }
+  if (number == 0 && first_upper) RefuseUpperCaseMarkers(Input::kText, *first_upper);
+  result.append(text.substr(copied));
   return result;
 }
 
@@ -206,9 +569,32 @@ std::pair<std::string_view, std::string_view> SplitHalves(std::string_view text)
 std::string RejoinAtClosers(std::string_view text) {
   std::string result;
   result.reserve(text.size());
-  CloserRejoiner out(result);
-  out.Append(text);
-  out.Finish();
+  std::size_t kept = 0;            // result up to the last "};"
+  std::size_t copied = 0;          // text[0, copied) is in the result
+  std::size_t values_after = 0;    // values since the last "};"
+  std::optional<Token> first_after;
+  std::size_t closers = 0;
+  Scanner scanner(text);
+  for (Token t = scanner.Next(); t.kind != Token::kEnd; t = scanner.Next()) {
+    if (t.kind == Token::kUnclosedComment) RefuseUnclosedComment(Input::kText, t);
+    if (t.kind == Token::kValue && values_after++ == 0) first_after = t;
+    if (t.kind != Token::kCloser) continue;
+    result.append(text.substr(copied, t.begin - copied)).push_back(',');
+    kept = result.size();
+    copied = t.end;
+    ++closers;
+    values_after = 0;
+  }
+  if (values_after > 0) {
+    Refuse(closers == 0
+               ? "No \"};\" closes the values, so all " + Values(values_after) +
+                     " would be lost; end each array with \"};\"."
+               : Values(values_after) +
+                     " after the last \"};\" would be lost; end each array "
+                     "with \"};\".",
+           Input::kText, *first_after);
+  }
+  result.resize(kept);
   return result;
 }
 

@@ -1,4 +1,4 @@
-#include "conversions/text.h"
+#include "text.h"
 
 namespace conversions::text {
 namespace {
@@ -72,20 +72,6 @@ std::string_view Right(std::string_view text, std::size_t count) {
     if (pos == 0 || !IsContinuation(text[pos])) ++seen;
   }
   return text.substr(pos);
-}
-
-std::string_view DropLast(std::string_view text) {
-  if (text.empty()) return text;
-  return text.substr(0, text.size() - Right(text, 1).size());
-}
-
-std::size_t Count(std::string_view text, std::string_view delimiter) {
-  std::size_t count = 0;
-  for (std::size_t at = Find(text, delimiter); at != std::string_view::npos;
-       at = Find(text, delimiter, at + delimiter.size())) {
-    ++count;
-  }
-  return count;
 }
 
 }  // namespace conversions::text

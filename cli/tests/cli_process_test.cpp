@@ -288,8 +288,8 @@ std::vector<Case> Cases() {
        {{"planes.h", std::string(kBom) + planes}, {"mask.h", std::string(kBom) + mask}}, "", 0,
        Exactly(triplets), Exactly("")},
       {"BytesPassThrough", {"join", "raw.h"},
-       {{"raw.h", std::string("\0\xff{\xc3", 4) + "0xab,0xcd"}}, "", 0,
-       Exactly(std::string("\0\xff{\xc3", 4) + "0xabcd\n"), Exactly("")},
+       {{"raw.h", std::string("\0\xff\xc3{", 4) + "0xab,0xcd"}}, "", 0,
+       Exactly(std::string("\0\xff\xc3{", 4) + "0xabcd\n"), Exactly("")},
 
       // Refused input: FILE:LINE:COLUMN and the sentence on standard error,
       // nothing on standard output.

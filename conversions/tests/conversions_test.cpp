@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,10 @@
 namespace {
 
 using conversions::ConversionError;
+using conversions::FindValues;
+using conversions::Input;
+using conversions::Place;
+using conversions::Value;
 using conversions::InterleavePlanes;
 using conversions::JoinBytePairs;
 using conversions::RejoinAtClosers;
@@ -36,12 +41,21 @@ TEST(JoinBytePairs, Converts) {
       {"0xab ,\r\n\t0xcd,\v\f0x12,,0x34", "0xabcd,\v\f0x1234"},
       // A separator of another kind loses its one character.
       {"0xab;0xcd", "0xabcd"},
-      {"0xab0xcd", "0xacd"},
+      {"0xab|0xcd", "0xabcd"},
       // Second values keep what follows them, line breaks and closers alike.
       {"{0xab,0xcd,\n 0x12,0x34};\n// end", "{0xabcd,\n 0x1234};\n// end"},
-      // A separator that is a multi-byte character goes whole.
-      {"0xab·0xcd", "0xabcd"},
       {"pré {0xé1,0x日本}; ü", "pré {0xé1日本}; ü"},
+      // Comments and names that hold "0x" are text.
+      {"t[] = {\n  /* Tile 0x00 */\n  0x07,0x07,0x18,0x1F,\n};",
+       "t[] = {\n  /* Tile 0x00 */\n  0x0707,0x181F,\n};"},
+      {"icon_10x10[] = {0x07,0x07,0x18,0x1F};", "icon_10x10[] = {0x0707,0x181F};"},
+      {"{ // w, h\n0xab, 0xcd,\n0x12, 0x34 };", "{ // w, h\n0xabcd,\n0x1234 };"},
+      {"i20x16a[] = {0x01,0x02}; // 0x03", "i20x16a[] = {0x0102}; // 0x03"},
+      {"// Leading: 0x\n{0x01,0x02};", "// Leading: 0x\n{0x0102};"},
+      // Arrays with an even number of values each join one by one.
+      {"a[] = {0x1,0x2};\r\nb[] = {0x3,0x4};", "a[] = {0x12};\r\nb[] = {0x34};"},
+      // A closer inside a comment closes nothing.
+      {"{0x01,0x02, /* }; */ 0x03,0x04};", "{0x0102, /* }; */ 0x0304};"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -49,63 +63,130 @@ TEST(JoinBytePairs, Converts) {
   }
 }
 
-// The refused inputs of every conversion, with what the sentence must say.
+// The refused inputs of every conversion: what the sentence must say, and
+// where the fault is.
 struct Refusal {
   std::string_view name;
   std::string (*convert)();
   std::vector<std::string_view> mentions;
+  Place place;
 };
 
-TEST(Conversions, RefuseWithAPlainSentence) {
+constexpr Input kText = Input::kText;
+constexpr Input kMask = Input::kMask;
+
+TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
   const Refusal refusals[] = {
       {"odd count", [] { return JoinBytePairs("0xab,0xcd,0x12"); },
-       {"odd number of values", "value 3", "no partner"}},
+       {"odd number of values", "value 3 (0x12)", "no partner"}, {kText, 10, 14}},
       {"odd count with trailing comma",
-       [] { return JoinBytePairs("0xab,0xcd,0x12,"); }, {"odd", "value 3"}},
+       [] { return JoinBytePairs("0xab,0xcd,0x12,"); }, {"odd", "value 3"},
+       {kText, 10, 14}},
       {"odd count, closer behind the last",
-       [] { return JoinBytePairs("{0x12,0x34,0x56};"); }, {"odd", "value 3"}},
-      {"one value", [] { return JoinBytePairs("0xa"); }, {"odd", "value 1"}},
-      {"one-character value without separator",
-       [] { return JoinBytePairs("0xa0xcd"); }, {"Value 1", "\"0xa\"", "separator"}},
-      {"marker straight after marker", [] { return JoinBytePairs("0x0xab"); },
-       {"Value 1 is empty"}},
-      {"marker alone", [] { return JoinBytePairs("0x"); }, {"Value 1 is empty"}},
+       [] { return JoinBytePairs("{0x12,0x34,0x56};"); }, {"odd", "value 3"},
+       {kText, 11, 15}},
+      {"one value", [] { return JoinBytePairs("0xa"); }, {"odd", "value 1 (0xa)"},
+       {kText, 0, 3}},
+      {"a second 0x inside a value marks nothing",
+       [] { return JoinBytePairs("0xab0xcd"); }, {"odd", "value 1 (0xab0xcd)"},
+       {kText, 0, 8}},
+      {"marker alone", [] { return JoinBytePairs("0x"); }, {"Value 1 is empty"},
+       {kText, 0, 2}},
       {"trailing marker as a first value",
-       [] { return JoinBytePairs("0xab,0xcd,0x"); }, {"Value 3 is empty"}},
+       [] { return JoinBytePairs("0xab,0xcd,0x"); }, {"Value 3 is empty"},
+       {kText, 10, 12}},
       {"first value only a separator", [] { return JoinBytePairs("0x,0xab"); },
-       {"Value 1 is empty"}},
+       {"Value 1 is empty"}, {kText, 0, 2}},
       {"trailing marker as a second value",
-       [] { return JoinBytePairs("0xab,0x"); }, {"Value 2 is empty"}},
-      {"second value only separators",
-       [] { return JoinBytePairs("0x12,0x34,0xab,0x, \n0xcd,0xef"); },
-       {"Value 4 is empty"}},
+       [] { return JoinBytePairs("0xab,0x"); }, {"Value 2 is empty"}, {kText, 5, 7}},
+      {"separator and one more character",
+       [] { return JoinBytePairs("0xab ;0xcd"); },
+       {"Values 1 (0xab) and 2 (0xcd) are not neighbours", "\" ;\""},
+       {kText, 4, 6}},
+      {"two other characters", [] { return JoinBytePairs("0xab;;0xcd"); },
+       {"not neighbours"}, {kText, 4, 6}},
+      {"a comment between a pair",
+       [] { return JoinBytePairs("0xab, /* x */ 0xcd"); }, {"not neighbours"},
+       {kText, 4, 14}},
+      {"odd arrays run into each other",
+       [] { return JoinBytePairs("a[] = {0x1,0x2,0x3};b[] = {0x4,0x5,0x6};"); },
+       {"Values 3 (0x3) and 4 (0x4) are not neighbours", "\"};b[] = {\""},
+       {kText, 18, 27}},
+      {"widths differ", [] { return JoinBytePairs("{0x3,0x12}"); },
+       {"Values 1 (0x3) and 2 (0x12)", "same number of digits"}, {kText, 1, 9}},
+      {"upper-case markers only",
+       [] { return JoinBytePairs("a[] = {0X12,0X34};"); },
+       {"\"0X\"", "lower-case \"0x\""}, {kText, 7, 11}},
+      {"unclosed comment", [] { return JoinBytePairs("{0x01,0x02, /* 0x03,0x04};"); },
+       {"\"/*\"", "never closed"}, {kText, 12, 14}},
+      {"a value after non-ASCII text", [] { return JoinBytePairs("é = {0xé,0x}"); },
+       {"Value 2 is empty"}, {kText, 11, 13}},
 
       {"layer 2 shorter",
        [] { return InterleavePlanes("{0xab,0xcd,0xef};{0x12,0x34};"); },
-       {"Layer 2 has", "layer 1 has"}},
-      {"long text behind the arrays",
-       [] { return InterleavePlanes("{0xab,0xcd};{0x12,0x34};xxxxxxxxxxxx"); },
-       {"Layer 2 has 1 value,", "layer 1 has 3 values"}},
+       {"Layer 2 has 2 values, but layer 1 has 3 values"}, {kText, 11, 15}},
+      {"layer 2 longer", [] { return InterleavePlanes("{0xab};{0x12,0x34};"); },
+       {"Layer 2 has 2 values, but layer 1 has 1 value"}, {kText, 13, 17}},
+      {"values behind the second array",
+       [] { return InterleavePlanes("{0xabcd};{0x12};0x34"); },
+       {"1 value after the second array would be lost"}, {kText, 16, 20}},
+      {"layer 1 without values", [] { return InterleavePlanes("{};{0x12};"); },
+       {"Layer 1 has no values, but layer 2 has 1 value"}, {kText, 4, 8}},
+      {"a comment in front of an empty layer 1",
+       [] { return InterleavePlanes("/* the hero, 16x16 */ {};{0xab};"); },
+       {"Layer 1 has no values"}, {kText, 26, 30}},
+      {"three arrays",
+       [] { return InterleavePlanes("{0xab,0xcd};{0x12,0x34};{0x56,0x78};"); },
+       {"more than two arrays"}, {kText, 34, 36}},
+      {"the middle inside a value",
+       [] { return InterleavePlanes("a[] = {0xab,0xcd,0x12,0x34};"); },
+       {"middle", "value 2 (0xcd)"}, {kText, 12, 16}},
+      {"the middle inside a comment",
+       [] { return InterleavePlanes("0xab, /* a long comment here */ 0xcd,"); },
+       {"middle", "comment"}, {kText, 6, 8}},
+      {"a brace without its semicolon",
+       [] { return InterleavePlanes("{0xab,0xcd}{0x12,0x34};"); },
+       {"\"}{\" stands behind value 2 of layer 1 (0xcd)"}, {kText, 10, 12}},
+      {"a size line between values",
+       [] { return InterleavePlanes("{0x00, 16, 0x80};{0xc0, 0xff};"); },
+       {"\"16\" stands behind value 1 of layer 1 (0x00)"}, {kText, 7, 9}},
+      {"upper-case layers",
+       [] { return InterleavePlanes("{0XAB,0XCD};{0X12,0X34};"); },
+       {"lower-case"}, {kText, 1, 5}},
+      {"empty value in the layers",
+       [] { return InterleavePlanes("{0xab,0x};{0x12,0x34};"); },
+       {"Value 2 is empty"}, {kText, 6, 8}},
       {"empty mask",
        [] { return InterleavePlanes("{0xab,0xcd};{0x12,0x34};", ""); },
-       {"mask has 0 values", "layer 1 has 2 values"}},
+       {"mask has 0 values", "layer 1 has 2 values"}, {kText, 1, 5}},
       {"mask shorter",
        [] { return InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "{0xf0};"); },
-       {"mask has 1 value,", "layer 1 has 2 values"}},
+       {"mask has 1 value,", "layer 1 has 2 values"}, {kText, 6, 10}},
       {"mask longer",
        [] {
          return InterleavePlanes("{0xab,0xcd};{0x12,0x34};",
                                  "{0xf0,0x0f,0xff};");
        },
-       {"mask has 3 values", "layer 1 has 2 values"}},
+       {"mask has 3 values", "layer 1 has 2 values"}, {kMask, 11, 15}},
+      {"empty value in the mask",
+       [] { return InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "{0xf0,0x};"); },
+       {"Value 2 of the mask is empty"}, {kMask, 6, 8}},
+      {"upper-case mask",
+       [] { return InterleavePlanes("{0xab};{0x12};", "m[] = {0XF0};"); },
+       {"lower-case"}, {kMask, 7, 11}},
       {"bare lists", [] { return InterleavePlanes("0xabcd,0xefgh,0x1234,0x5678,"); },
-       {"\"};\"", "4 values would be lost"}},
+       {"\"};\"", "4 values would be lost"}, {kText, 0, 6}},
       {"mask without closer",
        [] { return InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "0xf0,0x0f"); },
-       {"1 value after the last \"};\" would be lost"}},
+       {"1 value after the last \"};\" would be lost"}, {kMask, 5, 9}},
       {"rejoin with values in the tail",
        [] { return RejoinAtClosers("0xab};0xcd,0xef"); },
-       {"2 values after the last \"};\" would be lost"}},
+       {"2 values after the last \"};\" would be lost"}, {kText, 6, 10}},
+      {"values found one by one", [] {
+         FindValues("{0x12, /* 0x34");
+         return std::string();
+       },
+       {"never closed"}, {kText, 7, 9}},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
@@ -119,6 +200,10 @@ TEST(Conversions, RefuseWithAPlainSentence) {
             << "\"" << sentence << "\" does not mention \"" << mention << "\"";
       }
       EXPECT_EQ(sentence.back(), '.') << sentence;
+      EXPECT_EQ(sentence.find('\n'), std::string_view::npos) << sentence;
+      EXPECT_EQ(e.place(), r.place)
+          << "place " << static_cast<int>(e.place().input) << " ["
+          << e.place().begin << ", " << e.place().end << ") for: " << sentence;
     }
   }
 }
@@ -130,17 +215,32 @@ TEST(InterleavePlanes, TwoPlanes) {
       {"{0xabcd,0xefgh};{0x1234,0x5678};", "0xabcd,0x1234,0xefgh,0x5678,"},
       {"", ""},
       {"no values", ""},
+      {"{};{};", ""},
+      // Two arrays are cut at their closers, whatever their declarations.
+      {"a[] = {0xab,0xcd};\nmask[] = {0x12,0x34};", "0xab,0x12,0xcd,0x34,"},
+      {"drum[] = {\n  16, 16,\n  0x00, 0x80\n};\ndrumMask[] = {\n  0xc0, 0xff\n};",
+       "0x00, 0xc0, 0x80\n,0xff\n,"},
+      {"{0xab,0xcd};{0x12,0x34};xx", "0xab,0x12,0xcd,0x34,"},
+      {"{0xab,0xcd,0xef}; {0x12,0x34,0x56};", "0xab,0x12,0xcd,0x34,0xef,0x56,"},
+      {"/* hero, 16x16 */\r\n{0xab,0xcd};\r\n{0x12,0x34};\r\n",
+       "0xab,0x12,0xcd,0x34,"},
+      {"unsigned char x[] = {0xab, 0xcd};\nunsigned int x_len = 2;\n"
+       "unsigned char y[] = {0x12, 0x34};\nunsigned int y_len = 2;\n",
+       "0xab, 0x12, 0xcd,0x34,"},
+      // Comments between values go with the value in front of them.
+      {"{0xab, /* 0x00 */ 0xcd};{0x12, // };\n 0x34};",
+       "0xab, /* 0x00 */ 0x12, // };\n 0xcd,0x34,"},
+      // One array holding both planes, or bare lists, are halved.
+      {"{0xab,0xcd,0x12,0x34};", "0xab,0x12,0xcd,0x34,"},
       // Odd length 33 (k = 16, even): the middle space is in neither half.
-      {"{0xabcd,0xefgh}; {0x1234,0x5678};", "0xabcd,0x1234,0xefgh,0x5678,"},
-      // Odd length 35 (k = 17, odd): the middle space is in both halves.
-      {"{0xab,0xcd,0xef}; {0x12,0x34,0x56};", "0xab,0x12,0xcd,0x34,0xef, 0x56,"},
-      // Short text behind the arrays shifts the halves but loses no value.
-      {"{0xab,0xcd};{0x12,0x34};xx", "0xab,0x12,0xcd,{0x34,"},
+      {"{0xabcd,0xefgh,  0x1234,0x5678 };", "0xabcd,0x1234,0xefgh, 0x5678 ,"},
+      // Odd length 31 (k = 15, odd): the middle space is in both.
+      {"{0xabcd,0xefgh, 0x1234,0x5678};", "0xabcd,0x1234,0xefgh, 0x5678,"},
       // White space around the paste is set aside before halving.
-      {"{0xab,0xcd};{0x12,0x34};\r\n", "0xab,0x12,0xcd,0x34,"},
+      {"{0xab,0xcd,0x12,0x34};\r\n", "0xab,0x12,0xcd,0x34,"},
       {"  \t{0xab,0xcd};{0x12,0x34};  \n\n", "0xab,0x12,0xcd,0x34,"},
       // Multi-line arrays keep their inner line breaks.
-      {"{0xab,\n0xcd};\n{0x12,\n0x34};\n", "0xab,\n0x12,\n0xcd,\n0x34,"},
+      {"{0xab,\n0xcd};\n{0x12,\n0x34};\n", "0xab,\n0x12,\n0xcd,0x34,"},
       // Declaration heads of other lengths, in characters not bytes.
       {"é[] = {0xab,0xcd};e[] = {0x12,0x34};", "0xab,0x12,0xcd,0x34,"},
   };
@@ -160,9 +260,13 @@ TEST(InterleavePlanes, TwoPlanesAndMask) {
       {"{0xab,0xcd};{0x12,0x34};", "{0xf0,0x0f};", "0xab,0x12,0xf0,0xcd,0x34,0x0f,"},
       // Bare-list layers convert when the mask carries the closer.
       {"0xab,0xcd,0x12,0x34,", "{0xf0,0x0f};", "0xab,0x12,0xf0,0xcd,0x34,0x0f,"},
+      {"0xab,0xcd,0x12,0x34,", "{0xf0,0x0f}; // mask", "0xab,0x12,0xf0,0xcd,0x34,0x0f,"},
       // A declaration head in front of the mask changes nothing.
       {"{0xab,0xcd};{0x12,0x34};", "mask[] = {0xf0,0x0f};",
        "0xab,0x12,0xf0,0xcd,0x34,0x0f,"},
+      {"img[] = {0xab,0xcd};\r\nimg2[] = {0x12,0x34};\r\n",
+       "img_mask[] = {0xf0, /* 0x00 */ 0x0f };\r\n",
+       "0xab,0x12,0xf0, /* 0x00 */ 0xcd,0x34,0x0f ,"},
       // No values in the layers: empty, whatever the mask.
       {"", "{0xf0,0x0f};", ""},
       {"", "", ""},
@@ -171,6 +275,31 @@ TEST(InterleavePlanes, TwoPlanesAndMask) {
   for (const MaskCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.layers << " + " << c.mask);
     EXPECT_EQ(InterleavePlanes(c.layers, c.mask), c.expected);
+  }
+}
+
+TEST(FindValues, FindsValuesByTheRulesOfCText) {
+  struct ValuesCase {
+    std::string_view text;
+    std::vector<Value> values;
+  };
+  const ValuesCase cases[] = {
+      {"", {}},
+      {"a[] = {0xab, /* 0x00 */ 0xcd};", {{7, 11}, {24, 28}}},
+      {"icon_10x10[] = {0x07};", {{16, 20}}},
+      {"0xab0xcd // 0x12", {{0, 8}}},
+      {"{0X12,0x34}", {{6, 10}}},
+  };
+  for (const ValuesCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FindValues(c.text), c.values);
+  }
+  // The argument that a refusal names.
+  try {
+    FindValues("0x,", Input::kMask);
+    ADD_FAILURE() << "an empty value was found";
+  } catch (const ConversionError& e) {
+    EXPECT_EQ(e.place(), (Place{Input::kMask, 0, 2}));
   }
 }
 
@@ -224,6 +353,34 @@ TEST(SplitHalves, LongTextsCutAtTheSameCharacter) {
     const auto [left_odd, right_odd] = SplitHalves(odd);
     EXPECT_EQ(left_odd, first + "日");
     EXPECT_EQ(right_odd, "日" + second);
+  }
+}
+
+// Halving counted one character at a time, to check the block-wise count
+// against: every length from 0 to 200, with a multi-byte character at each
+// offset in turn, so that block boundaries fall on every kind of byte.
+TEST(SplitHalves, MatchesACharacterByCharacterCount) {
+  for (const std::string_view wide : {"é", "日", "\U0001F600"}) {
+    for (std::size_t length = 0; length <= 200; ++length) {
+      for (std::size_t at = 0; at < std::max<std::size_t>(length, 1); ++at) {
+        std::vector<std::string> characters;
+        for (std::size_t i = 0; i < length; ++i) {
+          characters.emplace_back(i == at ? wide : std::string_view(i % 2 ? "b" : "a"));
+        }
+        std::string text;
+        for (const std::string& c : characters) text += c;
+        const std::size_t k = length / 2;
+        const std::size_t half = length % 2 == 1 && k % 2 == 1 ? k + 1 : k;
+        std::string first;
+        std::string second;
+        for (std::size_t i = 0; i < half; ++i) first += characters[i];
+        for (std::size_t i = length - half; i < length; ++i) second += characters[i];
+
+        const auto [left, right] = SplitHalves(text);
+        ASSERT_EQ(left, first) << "length " << length << ", wide at " << at;
+        ASSERT_EQ(right, second) << "length " << length << ", wide at " << at;
+      }
+    }
   }
 }
 
