@@ -5,12 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # qt6-base-dev and fonts-dejavu-core for the window and its tests; xvfb,
-# xauth, xdotool and xclip for driving the real program in an X server;
+# xauth, xdotool and xclip for driving the real program in an X server, and
+# imagemagick for the screenshots of its preview window;
 # desktop-file-utils, dpkg-dev and file for the install and package tests;
 # libbenchmark-dev for the benchmarks, clang-14 and libclang-rt-14-dev for the
 # fuzz targets.
 scripts/ensure-packages.sh g++ make cmake libgtest-dev \
-  qt6-base-dev fonts-dejavu-core xvfb xauth xdotool xclip \
+  qt6-base-dev fonts-dejavu-core xvfb xauth xdotool xclip imagemagick \
   desktop-file-utils dpkg-dev file \
   libbenchmark-dev clang-14 libclang-rt-14-dev
 
@@ -21,7 +22,8 @@ cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=Release -DSPRITECONV_WERROR=ON \
 cmake --build build/ci --parallel "$jobs"
 ctest --test-dir build/ci --output-on-failure --parallel "$jobs"
 
-# The conversions and their tests (and the command line, which has no Qt)
+# The conversions and the preview's pixel model, their tests (and the command
+# line, which has no Qt)
 # once more under AddressSanitizer and UndefinedBehaviorSanitizer: any finding
 # ends its test with a failure.
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DSPRITECONV_WERROR=ON \

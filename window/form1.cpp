@@ -1,16 +1,20 @@
 #include "window/form1.h"
 
+#include <QAction>
 #include <QFont>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <climits>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "conversions/conversions.h"
 #include "window/caption_label.h"
+#include "window/preview_window.h"
 
 namespace {
 
@@ -147,6 +151,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
   connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+  InstallPreview();
 }
 
 void Form1::Command1_Click() {
@@ -192,4 +197,57 @@ void Form1::Warn(const QString& sentence) {
   // The sentence may quote the input: show it as it is, never as markup.
   box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+void Form1::InstallPreview() {
+  for (QLineEdit* field : {Text1, Text2, Text4, Text5, Text7}) {
+    auto* show = new QAction(QStringLiteral("Show as pixels…"), field);
+    show->setObjectName("ShowAsPixels");
+    show->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    show->setShortcutContext(Qt::WidgetShortcut);
+    field->addAction(show);
+    connect(show, &QAction::triggered, this, &Form1::ShowAsPixels_Triggered);
+    // The field's own menu, with the preview at its end.
+    field->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(field, &QWidget::customContextMenuRequested, this,
+            &Form1::Field_CustomContextMenuRequested);
+  }
+  // Text7 holds whatever the last go button wrote: a preview that follows it
+  // takes the planes of that row.
+  const std::pair<QPushButton*, int> rows[] = {
+      {Command1, 1}, {Command2, 2}, {Command3, 3}};
+  for (const auto& [button, planes] : rows) {
+    connect(button, &QPushButton::clicked, this, [this, planes = planes] {
+      text7_planes_ = planes;
+      if (Preview && Preview->isVisible() && Preview->field() == Text7) {
+        Preview->Follow(Text7, QStringLiteral("the result"), planes);
+      }
+    });
+  }
+}
+
+void Form1::Field_CustomContextMenuRequested(const QPoint& position) {
+  auto* field = qobject_cast<QLineEdit*>(sender());
+  QMenu* menu = field->createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addSeparator();
+  menu->addAction(field->findChild<QAction*>("ShowAsPixels"));
+  menu->popup(field->mapToGlobal(position));
+}
+
+void Form1::ShowAsPixels_Triggered() {
+  auto* field = qobject_cast<QLineEdit*>(sender()->parent());
+  const QString name = field == Text1   ? QStringLiteral("row 1")
+                       : field == Text2 ? QStringLiteral("row 2")
+                       : field == Text4 ? QStringLiteral("row 3, sprite")
+                       : field == Text5 ? QStringLiteral("row 3, mask")
+                                        : QStringLiteral("the result");
+  if (!Preview) {
+    Preview = new PreviewWindow(this);
+    // Typing goes on in the field while the preview follows it.
+    Preview->setAttribute(Qt::WA_ShowWithoutActivating);
+  }
+  Preview->Follow(field, name, field == Text7 ? text7_planes_ : 1);
+  Preview->show();
+  Preview->raise();
 }

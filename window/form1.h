@@ -9,8 +9,10 @@
 #include <string>
 
 class CaptionLabel;
+class PreviewWindow;
 class QFrame;
 class QLineEdit;
+class QPoint;
 class QPushButton;
 
 class Form1 : public QWidget {
@@ -23,6 +25,8 @@ class Form1 : public QWidget {
   void Command1_Click();
   void Command2_Click();
   void Command3_Click();
+  void Field_CustomContextMenuRequested(const QPoint& position);
+  void ShowAsPixels_Triggered();
 
  private:
   // Puts the result of `convert` into Text7, or, where the input is refused
@@ -30,6 +34,9 @@ class Form1 : public QWidget {
   // empty. No exception leaves this function.
   void ShowResult(const std::function<std::string()>& convert);
   void Warn(const QString& sentence);
+  // Gives every field "Show as pixels…" in its context menu and on Ctrl+P,
+  // which open the one preview window on that field.
+  void InstallPreview();
 
   QLineEdit* Text1;
   QLineEdit* Text2;
@@ -51,6 +58,8 @@ class Form1 : public QWidget {
   CaptionLabel* Label10;
   CaptionLabel* Label11;
   QFrame* Line1;
+  PreviewWindow* Preview = nullptr;  // made when first asked for
+  int text7_planes_ = 1;  // of the last result: 2 after row 2, 3 after row 3
 };
 
 #endif  // SPRITECONV_WINDOW_FORM1_H_

@@ -1,0 +1,172 @@
+// The pixel model: draws the values of sprite data written as C array text,
+// such as
+//
+//   tile[] = {0x3c,0x7e,0x42,0x42};
+//
+// as an image of palette indices, so that a person can see whether the planes
+// are the right ones, in the right order, with the mask the right way round.
+// This is the one place where the program reads a value as a number, and it
+// does so only to draw; the conversions never do.
+//
+// Values are found exactly as the conversions find them
+// (conversions::FindValues: same markers, comments skipped). Each value's own
+// characters must then be hexadecimal digits, upper or lower case.
+//
+// How values become pixels
+// ------------------------
+// - The values are read in groups, one value of each plane in turn: layer 1,
+//   then layer 2, then the mask (the order rows 2 and 3 of the window
+//   produce). With 1 plane a group is one value.
+// - Each group is a strip of `bits` pixels, one bit of each value per pixel.
+//   With the most significant bit first (the default) bit bits-1 is the
+//   leftmost pixel, bit 0 the rightmost; with the least significant first it
+//   is the other way round.
+// - `width` groups side by side make one pixel row; rows follow top down.
+//   The image is width x bits pixels wide and (groups / width) high.
+// - A pixel's colour is its bit of layer 1 with 1 plane; with 2 or 3 planes
+//   it is (low plane bit) + 2 x (high plane bit), the low plane being layer 1
+//   (the default) or layer 2. With 3 planes, a pixel whose mask bit is set is
+//   transparent (the default) or, with MaskBit::kOpaque, a pixel whose mask
+//   bit is clear is.
+//
+// The functions keep no state and may be called from any thread. Drawing
+// takes time linear in the text and the image.
+
+#ifndef SPRITECONV_PREVIEW_PREVIEW_H_
+#define SPRITECONV_PREVIEW_PREVIEW_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversions/conversions.h"
+
+namespace preview {
+
+// Which plane gives bit 0 of a pixel's colour.
+enum class LowPlane {
+  kFirst,   // layer 1: the usual order of 2-bit-per-pixel tiles
+  kSecond,  // layer 2
+};
+
+// What a set bit of the mask means.
+enum class MaskBit {
+  kTransparent,
+  kOpaque,
+};
+
+// Which bit of a value is the leftmost pixel.
+enum class BitOrder {
+  kMsbFirst,
+  kLsbFirst,
+};
+
+// How the values are laid out. Every member has a default; Draw throws
+// std::invalid_argument for a layout out of the ranges below.
+struct Layout {
+  int planes = 1;  // 1, 2, or 3 (the third plane is a mask)
+  int bits = 0;    // bits per value, 1 to 64; 0: 4 x the digits of the
+                   // widest value (8 for "0xab", 16 for "0xabcd")
+  int width = 1;   // groups per pixel row, at least 1
+  LowPlane low_plane = LowPlane::kFirst;
+  MaskBit mask = MaskBit::kTransparent;
+  BitOrder bit_order = BitOrder::kMsbFirst;
+
+  friend bool operator==(const Layout&, const Layout&) = default;
+};
+
+// A pixel that the mask leaves out.
+inline constexpr std::uint8_t kTransparent = 0xff;
+
+// A drawn image: palette indices, row by row from the top, each row left to
+// right. An index is below `colours`, or kTransparent.
+struct Image {
+  std::size_t width = 0;
+  std::size_t height = 0;
+  int colours = 2;  // 2 with 1 plane (0 white, 1 black); 4 with 2 or 3
+                    // planes (greys from 0 white to 3 black)
+  int bits = 0;     // the bits per value that were used (the layout's, or
+                    // the default found from the widest value)
+  std::vector<std::uint8_t> pixels;  // width x height entries
+
+  std::uint8_t at(std::size_t x, std::size_t y) const {
+    return pixels[y * width + x];
+  }
+};
+
+// Thrown for a text that can't be drawn. what() is one plain sentence for a
+// person, naming a value by its number (counted from 1) and its text, as in
+// "Value 3 (0xefgh) is not a hexadecimal number.". place() is where the
+// fault is, in the same terms as for the conversions (Input::kText, bytes
+// [begin, end) of the text as passed). Errors that conversions::FindValues
+// raises (a comment that is never closed, an empty value, values all written
+// "0X") come out as this type too, with their sentence and place unchanged.
+class PreviewError : public std::runtime_error {
+ public:
+  PreviewError(const std::string& sentence, conversions::Place place)
+      : std::runtime_error(sentence), place_(place) {}
+
+  const conversions::Place& place() const noexcept { return place_; }
+
+ private:
+  conversions::Place place_;
+};
+
+// The image that `text` draws with `layout`.
+//
+//   Draw("0x3c,0x7e", {.planes = 2})   // a 2-bit-per-pixel tile row,
+//       -> 8 x 1, colours 4, pixels 0 2 3 3 3 3 2 0   // low plane first
+//   Draw("0x3c,0x7e", {.planes = 2, .low_plane = LowPlane::kSecond})
+//       -> pixels 0 1 3 3 3 3 1 0
+//   Draw("0x3c,0x7e", {})            -> 8 x 2, colours 2, rows
+//                                       0 0 1 1 1 1 0 0 / 0 1 1 1 1 1 1 0
+//   Draw("0x3c,0x7e", {.width = 2})  -> 16 x 1
+//   Draw("0x1,0x8", {.bit_order = BitOrder::kLsbFirst})
+//                                    -> 4 x 2, rows 1 0 0 0 / 0 0 0 1
+//   Draw("0xff,0x00,0xf0", {.planes = 3})
+//       -> 8 x 1, pixels T T T T 1 1 1 1 (T: kTransparent)
+//   Draw("0xf,0xab", {})             -> 8 x 2: bits 8, from "0xab"
+//   Draw("a[] = {0x1, /* 0xzz */ 0x2};", {.bits = 2}) -> 2 x 2
+//
+// Throws PreviewError when
+//   - a value is not a hexadecimal number: "0xab,0xefgh" (value 2);
+//   - a value does not fit in the layout's bits: "0x1ff" with bits 8;
+//     "0x0ff" fits;
+//   - the widest value, with bits 0, has more than 16 digits;
+//   - the text holds no values at all (the place then covers the whole
+//     text): "", "no values";
+//   - the values don't fill the last pixel row, or the last group: the
+//     sentence says how many values are missing and the place covers the
+//     values of the unfilled row: "0xab,0xcd,0xef" with 2 planes (1 value
+//     missing);
+//   - conversions::FindValues refuses the text.
+// Throws std::invalid_argument, with a sentence naming the option, for a
+// layout out of range (planes 4, bits 65, width 0): front ends check what a
+// person typed before they call.
+Image Draw(std::string_view text, const Layout& layout);
+
+// A colour as red, green, blue and alpha, 0 to 255 each.
+struct Rgba {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  std::uint8_t alpha = 0;
+
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+// The colour that every front end gives a pixel of an image with `colours`
+// colours: with 2, 0 white and 1 black; with 4, greys 0 white (255), 1 light
+// (170), 2 dark (85), 3 black (0). kTransparent, and any index outside the
+// palette, is {0, 0, 0, 0}: alpha 0.
+//
+//   ColourOf(1, 2) == Rgba{0, 0, 0, 255}
+//   ColourOf(1, 4) == Rgba{170, 170, 170, 255}
+Rgba ColourOf(std::uint8_t pixel, int colours);
+
+}  // namespace preview
+
+#endif  // SPRITECONV_PREVIEW_PREVIEW_H_

@@ -1,0 +1,81 @@
+// The preview: a second window that draws the values of one field of Form1
+// as pixels, and draws them again a moment after the field's text changes.
+// Its controls choose the layout of preview::Layout and a zoom; where the text
+// can't be drawn, the reason takes the image's place.
+
+#ifndef SPRITECONV_WINDOW_PREVIEW_WINDOW_H_
+#define SPRITECONV_WINDOW_PREVIEW_WINDOW_H_
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "preview/preview.h"
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class QTimer;
+
+class PreviewWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // How long the preview waits after a change of the field's text before it
+  // draws again, so that typing doesn't redraw at every key.
+  static constexpr int kRedrawPauseMs = 300;
+
+  explicit PreviewWindow(QWidget* parent = nullptr);
+
+  // Follows `field`, called `name` in the title, from now on, with `planes`
+  // planes (1, 2, or 3 for two planes and a mask); the other options stay as
+  // they are. Draws its text at once.
+  void Follow(QLineEdit* field, const QString& name, int planes);
+
+  // The field followed, or null.
+  QLineEdit* field() const { return field_; }
+
+  // The layout that the controls choose.
+  preview::Layout layout() const;
+
+  // What was drawn last, one pixel per pixel, transparent pixels with alpha
+  // 0; null where the text could not be drawn.
+  const QImage& image() const { return image_; }
+
+  // The sentence shown in place of the image, or empty.
+  QString sentence() const;
+
+ private slots:
+  void Field_TextChanged();
+  void RedrawTimer_Timeout();
+  void Option_Changed();
+  void Zoom_Changed();
+
+ private:
+  void Redraw();
+  void ShowImage();
+  void ShowSentence(const QString& sentence);
+
+  QPointer<QLineEdit> field_;
+  QTimer* redraw_timer_;
+
+  QComboBox* planes_;
+  QSpinBox* bits_;
+  QSpinBox* width_;
+  QComboBox* low_plane_;
+  QComboBox* mask_;
+  QComboBox* bit_order_;
+  QSpinBox* zoom_;
+
+  QScrollArea* canvas_area_;
+  QLabel* canvas_;
+  QLabel* sentence_;
+  QLabel* size_;
+
+  QImage image_;
+};
+
+#endif  // SPRITECONV_WINDOW_PREVIEW_WINDOW_H_

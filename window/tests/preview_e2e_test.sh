@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Drives the real spriteconv in a virtual X server: a sprite with a mask is
+# typed into row 3 and converted, "Show as pixels…" is chosen from Text7's
+# context menu, and a screenshot of the preview window must show the sprite,
+# every pixel a square of its grey, with the checkerboard where the mask
+# leaves pixels out.
+#   preview_e2e_test.sh path/to/spriteconv
+# Every wait is bounded; a hang ends as a failure.
+set -euo pipefail
+
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/test.sh installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+app=
+cleanup() {
+  [ -z "$app" ] || { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; }
+  stop_xvfb
+  rm -rf "$work"
+}
+source "$here/../../scripts/xvfb.sh"
+start_xvfb 1024x768x24
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$program" </dev/null >"$work/app.log" 2>&1 &
+app=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^boo!$' | head -n 1) ||
+  fail "the window never showed"
+[ -n "$window" ] || fail "the window never showed"
+timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+
+click() {  # click <x> <y> [button], in the window's own pixels
+  xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"
+}
+
+# Two rows of a 2-bit-per-pixel sprite, and a mask that leaves out the first
+# and the last pixel of each row.
+click 368 212
+xdotool type --delay 5 '{0x3C,0x42};{0x7E,0x42};'
+click 368 252
+xdotool type --delay 5 '{0x81,0x81};'
+click 608 236  # row 3's go
+# Text7's context menu; its last entry is "Show as pixels…".
+click 412 316 3
+sleep 0.5
+xdotool key Up Return
+preview=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pixels of the result$' | head -n 1) ||
+  fail "the preview never showed"
+[ -n "$preview" ] || fail "the preview never showed"
+
+# The checkerboard's two tints appear nowhere else in the window, so the top
+# left of them is the top left of the sprite, whose first pixel is left out.
+# Each sprite pixel must fill its square of zoom x zoom screen pixels: its
+# centre and two corners are looked at.
+check_pixels() {  # check_pixels <screenshot.png>
+  convert "$1" -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\):.*#\([0-9A-F]\{6\}\).*/\1 \2 \3/p' |
+    awk -v zoom=16 -v rows=".233332. .300003." -v checks='^(DDE4F6|B4C0E0)$' '
+      {
+        colour[$1 " " $2] = $3
+        if ($3 ~ checks && (top == "" || $2 < top || ($2 == top && $1 < left))) {
+          top = $2; left = $1
+        }
+      }
+      END {
+        if (top == "") { print "no checkerboard"; exit 1 }
+        split("FFFFFF AAAAAA 555555 000000", grey, " ")
+        split(1 " " zoom / 2 " " zoom - 2, offsets, " ")
+        count = split(rows, row, " ")
+        for (r = 1; r <= count; r++) {
+          for (c = 1; c <= length(row[r]); c++) {
+            want = substr(row[r], c, 1)
+            for (k = 1; k <= 3; k++) {
+              x = left + (c - 1) * zoom + offsets[k]
+              y = top + (r - 1) * zoom + offsets[k]
+              got = colour[x " " y]
+              ok = want == "." ? got ~ checks : got == grey[want + 1]
+              if (!ok) wrong = wrong " pixel (" c - 1 "," r - 1 ") at " x "," y " is " got
+            }
+          }
+        }
+        if (wrong != "") { print "the pixels differ from the sprite:" wrong; exit 1 }
+      }'
+}
+
+# The preview draws at once; give the paint a moment to reach the screen.
+verdict=
+for _ in $(seq 20); do
+  sleep 0.25
+  timeout 20 import -window "$preview" "$work/shot.png" || continue
+  verdict=$(check_pixels "$work/shot.png") && break
+done
+[ -z "$verdict" ] || fail "$verdict"
+
+kill -0 "$app" 2>/dev/null || fail "spriteconv ended: $(cat "$work/app.log")"
+echo "PASS"
