@@ -11,16 +11,20 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/png.h"
 #include "conversions/conversions.h"
+#include "preview/preview.h"
 
 namespace {
 
@@ -162,6 +166,58 @@ int WriteOutput(std::string_view text, std::string_view ending = {}) {
   return kSuccess;
 }
 
+// Writes `bytes` to the file `path`, created or emptied. Complains and
+// returns false where that fails.
+bool WriteFile(const std::string& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int error = fd < 0 ? errno : WriteAll(fd, bytes);
+  if (fd >= 0 && close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) Complain(path + ": " + std::strerror(error));
+  return error == 0;
+}
+
+void Refuse(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+// Whether standard output is a terminal that should get colours: not where
+// NO_COLOR is set (https://no-color.org) or the terminal is "dumb".
+bool ColourTerminal() {
+  if (isatty(STDOUT_FILENO) != 1) return false;
+  const char* no_colour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return (no_colour == nullptr || *no_colour == '\0') &&
+         (term == nullptr || std::string_view(term) != "dumb");
+}
+
+int RunPreview(const cli::Preview& request) {
+  InputText input;
+  if (!ReadInput(request.input, input)) return kFailure;
+  preview::Image image;
+  try {
+    image = preview::Draw(cli::SkipByteOrderMark(input.view()), request.layout);
+  } catch (const preview::PreviewError& error) {
+    const std::string names[] = {request.input};
+    const std::string_view texts[] = {input.view()};
+    Refuse(cli::DescribeRefusal(names, texts, error.place(), error.what()));
+    return kFailure;
+  }
+  if (request.png.empty()) {
+    return WriteOutput(cli::DrawText(
+        image, ColourTerminal() ? cli::TextStyle::kColours : cli::TextStyle::kPlain));
+  }
+  std::string png;
+  try {
+    png = cli::EncodePng(image, request.scale);
+  } catch (const std::runtime_error& error) {
+    Complain(error.what());
+    return kFailure;
+  }
+  if (request.png == cli::kStandardOutput) return WriteOutput(png);
+  return WriteFile(request.png, png) ? kSuccess : kFailure;
+}
+
 int Run(const cli::Conversion& conversion) {
   std::vector<InputText> inputs(conversion.inputs.size());
   std::vector<std::string_view> texts;
@@ -173,9 +229,7 @@ int Run(const cli::Conversion& conversion) {
   try {
     result = cli::Convert(conversion.command, texts);
   } catch (const conversions::ConversionError& error) {
-    const std::string line = cli::DescribeRefusal(conversion, texts, error);
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
+    Refuse(cli::DescribeRefusal(conversion.inputs, texts, error.place(), error.what()));
     return kFailure;
   }
   return WriteOutput(result, cli::LineBreakAfter(result));
@@ -201,6 +255,9 @@ int main(int argc, char** argv) {
     }
     if (std::holds_alternative<cli::ShowVersion>(invocation)) {
       return WriteOutput(std::string(kProgram) + " " + SPRITECONV_VERSION + "\n");
+    }
+    if (const auto* preview = std::get_if<cli::Preview>(&invocation)) {
+      return RunPreview(*preview);
     }
     return Run(std::get<cli::Conversion>(invocation));
   } catch (const std::bad_alloc&) {

@@ -8,10 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <png.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include "conversions/conversions.h"
+#include "preview/preview.h"
 
 extern char** environ;
 
@@ -192,12 +197,15 @@ class CliTest : public testing::Test {
   fs::path dir_;
 };
 
-// What the program says about input that `convert` refuses: the place,
-// given here by hand as FILE:LINE:COLUMN, and the conversion's sentence.
+// What the program says about input that `convert` (a conversion or a
+// preview) refuses: the place, given here by hand as FILE:LINE:COLUMN, and
+// the library's sentence.
 std::string Refusal(const std::string& where, const std::function<void()>& convert) {
   try {
     convert();
   } catch (const conversions::ConversionError& error) {
+    return where + ": " + error.what() + "\n";
+  } catch (const preview::PreviewError& error) {
     return where + ": " + error.what() + "\n";
   }
   ADD_FAILURE() << "the conversion was expected to refuse its input";
@@ -222,6 +230,13 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
 }
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// An 8 x 8 tile of 2 bits per pixel, each row stored low plane first: the
+// well-known worked example of that format.
+const std::string kTile =
+    "tile[] = {\n"
+    "  0x3C,0x7E,0x42,0x42,0x42,0x42,0x42,0x42,\n"
+    "  0x7E,0x5E,0x7E,0x0A,0x7C,0x56,0x38,0x7C\n"
+    "};\n";
 const std::string kUsageStart = "Usage: spriteconv-cli join [FILE]\n";
 const std::string kNoFile = std::strerror(ENOENT);
 
@@ -330,6 +345,34 @@ std::vector<Case> Cases() {
       {"DirectoryAsFile", {"join", "."}, {}, "", 1, Exactly(""),
        Exactly(std::string("spriteconv-cli: .: ") + std::strerror(EISDIR) + "\n")},
 
+      // The preview in plain text (standard output is a file here).
+      {"PreviewTwoPlanes", {"preview", "--planes", "2", "tile.h"}, {{"tile.h", kTile}}, "", 0,
+       Exactly("  ▓▓████████▓▓  \n"
+               "  ██        ██  \n"
+               "  ██        ██  \n"
+               "  ██        ██  \n"
+               "  ██░░████████  \n"
+               "  ░░░░░░██░░██  \n"
+               "  ██░░██░░██▓▓  \n"
+               "  ▓▓██████▓▓    \n"),
+       Exactly("")},
+      {"PreviewOnePlaneOnStdin", {"preview", "--width=2"}, {}, "{0x3c,0x81,0x42,0x42};\n", 0,
+       Exactly(" ▄▀▀▀▀▄ ▀▄    ▄▀\n"), Exactly("")},  // two values to a row
+      {"PreviewRefusesOnStdin", {"preview"}, {}, std::string(kBom) + "t[] = {\n 0xab,0xzz};", 1,
+       Exactly(""),
+       Exactly(Refusal("<stdin>:2:7", [] { preview::Draw("t[] = {\n 0xab,0xzz};", {}); }))},
+      {"PreviewRefusesAShortRow", {"preview", "--planes", "3", "tile.h"},
+       {{"tile.h", "0xab,0xcd,0xef,\n0x12,0x34"}}, "", 1, Exactly(""),
+       Exactly(Refusal("tile.h:2:1", [] {
+         preview::Draw("0xab,0xcd,0xef,\n0x12,0x34", {.planes = 3});
+       }))},
+      {"PreviewCantWritePng", {"preview", "-o", "missing/tile.png", "tile.h"},
+       {{"tile.h", kTile}}, "", 1, Exactly(""),
+       Exactly("spriteconv-cli: missing/tile.png: " + kNoFile + "\n")},
+      {"PreviewPngTooLarge", {"preview", "--width=65536", "-o", "t.png", "--scale=64", "-"}, {},
+       Repeat("0xab", 65536, ","), 1, Exactly(""),
+       StartingWith("spriteconv-cli: A PNG of 33554432 x 64 pixels is too large")},
+
       // Usage errors, --help and --version.
       UsageCase("NoCommand", {}, "no command given"),
       UsageCase("UnknownCommand", {"split", "sprite.h"}, "unknown command 'split'"),
@@ -337,6 +380,10 @@ std::vector<Case> Cases() {
       UsageCase("JoinTooManyOperands", {"join", "a.h", "b.h"}, "too many operands for 'join'"),
       UsageCase("InterleaveTooManyOperands", {"interleave", "a.h", "b.h", "c.h"},
                 "too many operands for 'interleave'"),
+      UsageCase("PreviewPlanes", {"preview", "--planes", "4", "tile.h"},
+                "--planes must be 1, 2 or 3, not '4'"),
+      UsageCase("PreviewOptionOfJoin", {"join", "--lsb-first"},
+                "'--lsb-first' is an option of 'preview'"),
       UsageCase("StdinTwice", {"interleave", "-", "-"},
                 "only one input can be read from standard input"),
       {"Help", {"--help"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
@@ -376,6 +423,91 @@ TEST_F(CliTest, FullStandardOutputFails) {
     EXPECT_EQ(outcome.status, 1) << args[0];
     EXPECT_EQ(outcome.err,
               std::string("spriteconv-cli: standard output: ") + std::strerror(ENOSPC) + "\n");
+  }
+}
+
+// A PNG file read back with libpng as 8-bit RGBA.
+struct Png {
+  std::size_t width = 0;
+  std::size_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+bool ReadPng(const std::string& bytes, Png& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    ADD_FAILURE() << "not a PNG: " << image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  png.width = image.width;
+  png.height = image.height;
+  png.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, png.rgba.data(), 0, nullptr)) {
+    ADD_FAILURE() << "libpng: " << image.message;
+    return false;
+  }
+  return true;
+}
+
+// The preview as a PNG file, read back pixel by pixel.
+TEST_F(CliTest, PreviewWritesPng) {
+  struct PngCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;                    // standard input
+    int scale;
+    std::vector<std::string_view> rows;  // palette indices, '.' transparent
+    bool greys;                          // 2 or 3 planes
+  };
+  const std::vector<PngCase> cases = {
+      {"TileScaled", {"preview", "--planes", "2", "-o", "out.png", "--scale", "3", "tile.h"}, "",
+       3,
+       {"02333320", "03000030", "03000030", "03000030", "03133330", "01113130", "03131320",
+        "02333200"},
+       true},
+      {"MaskSetIsTransparent", {"preview", "--planes=3", "-o", "out.png"}, "0xff,0x00,0xf0", 1,
+       {"....1111"}, true},
+      {"MaskSetIsOpaque", {"preview", "--planes=3", "--mask=opaque", "-o", "out.png"},
+       "0xff,0x00,0xf0", 1, {"1111...."}, true},
+      {"LowPlaneSecond", {"preview", "--planes=2", "--low-plane=second", "-o", "out.png"},
+       "0x3C,0x7E", 1, {"01333310"}, true},
+      {"LsbFirst", {"preview", "--lsb-first", "-o", "out.png"}, "0x01,0x80,0x3", 1,
+       {"10000000", "00000001", "11000000"}, false},
+      {"ToStandardOutput", {"preview", "--bits=4", "--width=2", "-o", "-", "--scale=2"},
+       "0x9,0x6", 2,
+       {"10010110"}, false},
+  };
+  WriteFile(dir_ / "tile.h", kTile);
+  for (const PngCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "out.png");
+    const Outcome outcome = RunProgram(dir_, c.args, c.input);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const bool to_file = std::find(c.args.begin(), c.args.end(), "out.png") != c.args.end();
+    if (to_file) {
+      EXPECT_EQ(outcome.out, "");
+    }
+    Png png;
+    ASSERT_TRUE(ReadPng(to_file ? ReadFile(dir_ / "out.png") : outcome.out, png));
+    const std::size_t scale = static_cast<std::size_t>(c.scale);
+    ASSERT_EQ(png.width, c.rows[0].size() * scale);
+    ASSERT_EQ(png.height, c.rows.size() * scale);
+    for (std::size_t y = 0; y < png.height; ++y) {
+      for (std::size_t x = 0; x < png.width; ++x) {
+        const char pixel = c.rows[y / scale][x / scale];
+        const std::uint8_t grey = c.greys ? std::array<std::uint8_t, 4>{255, 170, 85, 0}[pixel - '0']
+                                          : (pixel == '1' ? 0 : 255);
+        const std::array<std::uint8_t, 4> expected =
+            pixel == '.' ? std::array<std::uint8_t, 4>{0, 0, 0, 0}
+                         : std::array<std::uint8_t, 4>{grey, grey, grey, 255};
+        const std::uint8_t* got = &png.rgba[(y * png.width + x) * 4];
+        ASSERT_EQ((std::array<std::uint8_t, 4>{got[0], got[1], got[2], got[3]}), expected)
+            << "pixel " << x << ", " << y;
+      }
+    }
   }
 }
 
