@@ -19,9 +19,11 @@
 
 namespace {
 
-// The largest side, in screen pixels, that the zoomed image may have; the
-// zoom is lowered to stay under it, and a bigger image at zoom 1 is not shown.
+// The largest side and area, in screen pixels, that the zoomed image may
+// have (a 4096 x 4096 picture takes 64 MiB); the zoom is lowered to stay
+// within them, and an image too big even at zoom 1 is not shown.
 constexpr int kMaxSide = 16384;
+constexpr qint64 kMaxArea = qint64{4096} * 4096;
 constexpr int kDefaultZoom = 16;  // an 8 x 8 sprite shows 128 pixels wide
 
 // The two squares of the checkerboard behind transparent pixels: tinted, so
@@ -205,7 +207,8 @@ void PreviewWindow::Redraw() {
   QString sentence;
   try {
     const preview::Image drawn = preview::Draw(text, layout());
-    if (drawn.width > kMaxSide || drawn.height > kMaxSide) {
+    if (drawn.width > kMaxSide || drawn.height > kMaxSide ||
+        static_cast<qint64>(drawn.width * drawn.height) > kMaxArea) {
       sentence = tr("The image is %1 × %2 pixels, too large to show.")
                      .arg(drawn.width)
                      .arg(drawn.height);
@@ -230,9 +233,10 @@ void PreviewWindow::Redraw() {
 }
 
 void PreviewWindow::ShowImage() {
-  int zoom = zoom_->value();
   const int longest = std::max(image_.width(), image_.height());
-  zoom = std::max(1, std::min(zoom, kMaxSide / std::max(1, longest)));
+  const qint64 area = qint64{image_.width()} * image_.height();
+  int zoom = std::max(1, std::min(zoom_->value(), kMaxSide / longest));
+  while (zoom > 1 && area * zoom * zoom > kMaxArea) --zoom;
   const QSize size = image_.size() * zoom;
 
   QPixmap pixmap(size);

@@ -119,6 +119,11 @@ TEST(Draw, FollowsTheLayout) {
        {"1" + std::string(62, '0') + "1"}},
       {"declaration and closer around the values", "a[] = {0x1,0x2};", {.bits = 2},
        {"01", "10"}},
+      // Values found as the conversions find them: comments and names that
+      // hold "0x" draw nothing.
+      {"comments skipped", "a[] = {0x1, /* 0xzz */ 0x2}; // 0xff", {.bits = 2},
+       {"01", "10"}},
+      {"0x inside a name", "icon_10x10[] = {0x3};", {}, {"0011"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,8 +193,8 @@ TEST(Draw, RefusesAnEmptyText) {
 }
 
 // What conversions::FindValues refuses comes out as a PreviewError, with its
-// sentence and place unchanged. (Enabled once FindValues refuses these.)
-TEST(Draw, DISABLED_PassesOnWhatFindingValuesRefuses) {
+// sentence and place unchanged.
+TEST(Draw, PassesOnWhatFindingValuesRefuses) {
   for (std::string_view text : {"0x12 /* open", "0xab,0x,0xcd", "{0X12,0X34};"}) {
     SCOPED_TRACE(text);
     try {

@@ -45,12 +45,18 @@ xdotool type --delay 5 '{0x3C,0x42};{0x7E,0x42};'
 click 368 252
 xdotool type --delay 5 '{0x81,0x81};'
 click 608 236  # row 3's go
-# Text7's context menu; its last entry is "Show as pixels…".
-click 412 316 3
-sleep 0.5
-xdotool key Up Return
-preview=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pixels of the result$' | head -n 1) ||
-  fail "the preview never showed"
+# Text7's context menu; its last entry is "Show as pixels…". A busy machine
+# may open the menu late: where no preview shows, Escape closes whatever
+# opened and the menu is asked for again.
+preview=
+for _ in $(seq 5); do
+  click 412 316 3
+  sleep 1
+  xdotool key Up Return
+  preview=$(timeout 5 xdotool search --sync --onlyvisible --name '^Pixels of the result$' | head -n 1) || true
+  [ -z "$preview" ] || break
+  xdotool key Escape
+done
 [ -n "$preview" ] || fail "the preview never showed"
 
 # The checkerboard's two tints appear nowhere else in the window, so the top

@@ -206,9 +206,25 @@ void PreviewWindowTest::sentenceInPlaceOfTheImage() {
   Control<QComboBox>("planes")->setCurrentIndex(1);
   QVERIFY(preview_->sentence().contains("1 value is missing"));
 
+  // Too big to show, even unzoomed: 300 groups of 64 pixels in a row.
+  field_->setText(QString("0x1,").repeated(300));
+  Control<QComboBox>("planes")->setCurrentIndex(0);
+  Control<QSpinBox>("bits")->setValue(64);
+  Control<QSpinBox>("width")->setValue(300);
+  QCOMPARE(preview_->sentence(),
+           QString("The image is 19200 × 1 pixels, too large to show."));
+  // A big image is shown at a lower zoom.
+  Control<QSpinBox>("width")->setValue(100);
+  QCOMPARE(Control<QLabel>("canvas")->pixmap().size(), QSize(6400 * 2, 3 * 2));
+
+  field_->setText("0xefgh");
+  Control<QSpinBox>("bits")->setValue(0);
+  Control<QSpinBox>("width")->setValue(1);
+  Control<QComboBox>("planes")->setCurrentIndex(1);
+  QVERIFY(!preview_->sentence().isEmpty());
   field_->setText("0xab,0xcd");
-  QTRY_COMPARE(preview_->sentence(), QString());
-  QCOMPARE(preview_->image().size(), QSize(8, 1));
+  QTRY_COMPARE(preview_->image().size(), QSize(8, 1));
+  QCOMPARE(preview_->sentence(), QString());
   QVERIFY(Control<QScrollArea>("canvasArea")->isVisible());
   QVERIFY(!Control<QLabel>("sentence")->isVisible());
 }
