@@ -70,6 +70,9 @@ void* MapBigBlock(std::size_t size) {
 
 // Unmaps `block` when it was mapped here; false otherwise.
 bool UnmapBigBlock(void* block) {
+  // Blocks mapped here start at a huge-page boundary, which few blocks from
+  // malloc do: the others go back without taking the lock.
+  if (reinterpret_cast<std::uintptr_t>(block) % kHugePage != 0) return false;
   const std::lock_guard<std::mutex> lock(mapped_mutex);
   if (mapped_count == 0) return false;
   for (Mapped& slot : mapped) {
