@@ -479,6 +479,8 @@ TEST_F(CliTest, PreviewWritesPng) {
        "0x9,0x6", 2,
        {"10010110"}, false},
   };
+  // Four greys from white to black.
+  constexpr std::uint8_t kGreys[] = {255, 170, 85, 0};
   WriteFile(dir_ / "tile.h", kTile);
   for (const PngCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -498,11 +500,11 @@ TEST_F(CliTest, PreviewWritesPng) {
     for (std::size_t y = 0; y < png.height; ++y) {
       for (std::size_t x = 0; x < png.width; ++x) {
         const char pixel = c.rows[y / scale][x / scale];
-        const std::uint8_t grey = c.greys ? std::array<std::uint8_t, 4>{255, 170, 85, 0}[pixel - '0']
-                                          : (pixel == '1' ? 0 : 255);
-        const std::array<std::uint8_t, 4> expected =
-            pixel == '.' ? std::array<std::uint8_t, 4>{0, 0, 0, 0}
-                         : std::array<std::uint8_t, 4>{grey, grey, grey, 255};
+        std::array<std::uint8_t, 4> expected{0, 0, 0, 0};  // transparent
+        if (pixel != '.') {
+          const std::uint8_t grey = c.greys ? kGreys[pixel - '0'] : (pixel == '1' ? 0 : 255);
+          expected = {grey, grey, grey, 255};
+        }
         const std::uint8_t* got = &png.rgba[(y * png.width + x) * 4];
         ASSERT_EQ((std::array<std::uint8_t, 4>{got[0], got[1], got[2], got[3]}), expected)
             << "pixel " << x << ", " << y;
