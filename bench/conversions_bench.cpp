@@ -30,7 +30,7 @@ using bench::Input;
 
 constexpr double kMaxTimesScan = 3.0;     // at 1 MiB and 16 MiB
 constexpr double kMaxGrowth = 20.0;       // 16 MiB time / 1 MiB time
-constexpr double kMaxHeapPerByte = 3.0;   // heap bytes / input bytes
+constexpr double kMaxHeapPerByte = 1.5;   // heap bytes / input bytes
 
 struct Size {
   std::size_t bytes;
@@ -181,7 +181,7 @@ int PrintGoals(const bench::MedianReporter& reporter) {
   }
   std::printf(
       "\nGoals: at 1 MiB and 16 MiB each conversion at most %.0fx the marker "
-      "scan; heap at most %.0fx the input; growth as above. %s\n",
+      "scan; heap at most %.1fx the input; growth as above. %s\n",
       kMaxTimesScan, kMaxHeapPerByte,
       missed == 0 ? "All goals met." : "Some goals MISSED.");
   return missed;

@@ -6,14 +6,20 @@ namespace bench {
 namespace {
 
 // A head, then `count` values of `digits` hex digits, comma separated, closed
-// by "};".
+// by "};". Unless `one_line`, 16 values go to a line, each line opened by a
+// comment that numbers it, "/* 0x0010 */", as tile exports write them.
 std::string ArrayText(std::string_view head, std::size_t count, int digits,
                       unsigned seed, bool one_line) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text(head);
-  text.reserve(head.size() + count * (digits + 4) + 3);
+  text.reserve(head.size() + count * (digits + 5) + 3);
   unsigned state = seed;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i % 16 == 0 && !one_line) {
+      text += "/* 0x";
+      for (int d = 3; d >= 0; --d) text += kHex[(i >> (4 * d)) & 15];
+      text += " */ ";
+    }
     state = state * 1103515245u + 12345u;
     text += "0x";
     for (int d = 0; d < digits; ++d) text += kHex[(state >> (4 * d + 8)) & 15];
@@ -25,7 +31,8 @@ std::string ArrayText(std::string_view head, std::size_t count, int digits,
 
 // How many values of `digits` digits fill about `bytes` bytes of array text.
 std::size_t ValuesFor(std::size_t bytes, int digits) {
-  const double per_value = 2 + digits + 1 + 3.0 / 16;  // "0x", digits, ",", line breaks
+  // "0x", digits, ",", and a line break and comment every 16 values
+  const double per_value = 2 + digits + 1 + (3.0 + 13.0) / 16;
   return static_cast<std::size_t>(static_cast<double>(bytes) / per_value);
 }
 

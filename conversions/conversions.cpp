@@ -196,10 +196,12 @@ class Result {
     Place place;
   };
 
-  // Appends text[begin, end), which holds no token: only commas and white
-  // space belong there.
-  void AppendPlain(const Plane& plane, std::size_t begin, std::size_t end,
-                   const std::string& after);
+  // Checks text[begin, end) of a plane, which holds no token and goes into
+  // the result at `at_in_result`: only commas and white space belong there.
+  // `named()` names the value in front of it.
+  template <typename Named>
+  void CheckPlain(const Plane& plane, std::size_t begin, std::size_t end,
+                  std::size_t at_in_result, const Named& named);
   void Note(std::size_t at, std::string sentence, Place place) {
     if (!fault_) fault_ = Fault{at, std::move(sentence), place};
   }
@@ -208,7 +210,7 @@ class Result {
   std::size_t kept_ = 0;        // end of the result up to the last "};"
   std::size_t closers_ = 0;
   std::size_t values_after_ = 0;  // values since the last "};"
-  std::optional<Place> first_after_;
+  Place first_after_;            // the first of them
   std::optional<Fault> fault_;  // the first, which is the first in the result
 };
 
@@ -251,68 +253,69 @@ template <typename Walker>
 void Result::Append(Walker& walker) {
   const Plane& plane = walker.plane();
   const Token value = walker.value();
-  const std::string named = Named(walker.number(), plane.name, plane.text, value);
-  const Place value_place{plane.input, value.begin, value.end};
+  // Named only when a sentence needs it: most values never do.
+  const auto named = [&] {
+    return Named(walker.number(), plane.name, plane.text, value);
+  };
+  if (values_after_++ == 0) first_after_ = Place{plane.input, value.begin, value.end};
 
-  if (values_after_++ == 0) first_after_ = value_place;
-  out_.append(plane.text.substr(value.begin, value.end - value.begin));
-  const std::size_t value_end_in_result = out_.size();
-
+  // The value and the text behind it go in as they stand, in one piece up to
+  // each "};", which goes in as ",". `copied` is where the next piece starts.
+  std::size_t copied = value.begin;
+  const auto at_in_result = [&](std::size_t pos) { return out_.size() + pos - copied; };
   std::size_t pos = value.end;
   Token t = walker.scanner().Next();
   for (; t.kind != Token::kValue && t.kind != Token::kEnd;
        t = walker.scanner().Next()) {
-    AppendPlain(plane, pos, t.begin, named);
+    CheckPlain(plane, pos, t.begin, at_in_result(pos), named);
     if (t.kind == Token::kCloser) {
-      out_.push_back(',');
+      out_.append(plane.text.substr(copied, t.begin - copied)).push_back(',');
+      copied = t.end;
       kept_ = out_.size();
       ++closers_;
       values_after_ = 0;
-      first_after_.reset();
-    } else {
-      if (t.kind == Token::kLineComment && t.end == plane.end) {
-        // No line break ends it here: the next value would be commented out.
-        Note(out_.size(),
-             Capitalized("A \"//\" comment behind " + named +
-                         " would hide the value after it in the result."),
-             {plane.input, t.begin, t.end});
-      } else if (t.kind != Token::kBlockComment &&
-                 t.kind != Token::kLineComment) {
-        // "0X12" is text, and no separator.
-        Note(out_.size(),
-             Quote(plane.text.substr(t.begin, t.end - t.begin)) +
-                 " stands behind " + named +
-                 ", where only commas, white space and comments belong.",
-             {plane.input, t.begin, t.end});
-      }
-      out_.append(plane.text.substr(t.begin, t.end - t.begin));
+    } else if (!fault_ && t.kind == Token::kLineComment && t.end == plane.end) {
+      // No line break ends it here: the next value would be commented out.
+      Note(at_in_result(t.begin),
+           Capitalized("a \"//\" comment behind " + named() +
+                       " would hide the value after it in the result."),
+           {plane.input, t.begin, t.end});
+    } else if (!fault_ && t.kind != Token::kBlockComment &&
+               t.kind != Token::kLineComment) {
+      // "0X12" is text, and no separator.
+      Note(at_in_result(t.begin),
+           Quote(plane.text.substr(t.begin, t.end - t.begin)) +
+               " stands behind " + named() +
+               ", where only commas, white space and comments belong.",
+           {plane.input, t.begin, t.end});
     }
     pos = t.end;
   }
-  AppendPlain(plane, pos, t.begin, named);
-  if (out_.size() == value_end_in_result) {
-    Note(out_.size(),
-         Capitalized(named + " would run straight into the next value, "
-                             "with no comma between them."),
-         value_place);
+  CheckPlain(plane, pos, t.begin, at_in_result(pos), named);
+  if (!fault_ && t.begin == value.end) {
+    Note(at_in_result(t.begin),
+         Capitalized(named() + " would run straight into the next value, "
+                               "with no comma between them."),
+         {plane.input, value.begin, value.end});
   }
+  out_.append(plane.text.substr(copied, t.begin - copied));
   walker.Reached(t);
 }
 
-void Result::AppendPlain(const Plane& plane, std::size_t begin, std::size_t end,
-                         const std::string& after) {
+template <typename Named>
+void Result::CheckPlain(const Plane& plane, std::size_t begin, std::size_t end,
+                        std::size_t at_in_result, const Named& named) {
   const std::string_view plain = plane.text.substr(begin, end - begin);
   const auto odd = std::find_if_not(plain.begin(), plain.end(), text::IsSeparator);
-  if (odd != plain.end()) {
+  if (odd != plain.end() && !fault_) {
     const std::size_t from = static_cast<std::size_t>(odd - plain.begin());
     const auto stop = std::find_if(odd, plain.end(), text::IsSeparator);
     const std::size_t to = static_cast<std::size_t>(stop - plain.begin());
-    Note(out_.size() + from,
-         Quote(plain.substr(from, to - from)) + " stands behind " +
-             after + ", where only commas, white space and comments belong.",
+    Note(at_in_result + from,
+         Quote(plain.substr(from, to - from)) + " stands behind " + named() +
+             ", where only commas, white space and comments belong.",
          {plane.input, begin + from, begin + to});
   }
-  out_.append(plain);
 }
 
 void Result::Finish() {
@@ -327,7 +330,7 @@ void Result::Finish() {
             : Values(values_after_) +
                   " after the last \"};\" would be lost; end each array with "
                   "\"};\".";
-    throw ConversionError(sentence, *first_after_);
+    throw ConversionError(sentence, first_after_);
   }
   out_.resize(kept_);
 }

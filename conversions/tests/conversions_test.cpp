@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -433,6 +435,67 @@ TEST(Conversions, LargeInputsConvertInFull) {
   ASSERT_EQ(layer1.size(), layer2.size());
   EXPECT_EQ(InterleavePlanes(layer1 + layer2), interleaved);
   EXPECT_EQ(InterleavePlanes(layer1 + layer2, mask), triplets);
+}
+
+// Files written the way real tools write them: a tile export with CR LF and
+// comments that hold "0x", xxd -i output, a bitmap with pixel-art comments,
+// an image and mask pair whose declarations differ in length, an "0X" export.
+class Fixtures : public testing::Test {
+ protected:
+  static std::string Read(std::string_view name) {
+    std::ifstream in(std::string(SPRITECONV_FIXTURES) + "/" + std::string(name),
+                     std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(Fixtures, Convert) {
+  struct FixtureCase {
+    std::string_view input;
+    std::string (*convert)(std::string_view);
+    std::string_view expected;
+  };
+  const FixtureCase cases[] = {
+      {"tiles_crlf.h", JoinBytePairs, "tiles_crlf.joined.h"},
+      {"xxd.h", JoinBytePairs, "xxd.joined.h"},
+      {"bitmap_art.h", JoinBytePairs, "bitmap_art.joined.h"},
+      {"drum_pair.h", [](std::string_view t) { return InterleavePlanes(t); },
+       "drum_pair.interleaved.txt"},
+  };
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(c.convert(Read(c.input)), Read(c.expected));
+  }
+}
+
+TEST_F(Fixtures, Refused) {
+  struct RefusedCase {
+    std::string_view input;
+    std::string (*convert)(std::string_view);
+    std::string_view at;  // the text at the place of the fault
+  };
+  const RefusedCase cases[] = {
+      // One array halved: the middle falls inside a value.
+      {"xxd.h", [](std::string_view t) { return InterleavePlanes(t); }, "0x00"},
+      {"epaper_upper.h", JoinBytePairs, "0X00"},
+      {"epaper_upper.h", [](std::string_view t) { return InterleavePlanes(t); }, "0X00"},
+      // One array halved: its long head comment moves the middle, and layer 2
+      // gets more values than layer 1; the first without a partner is shown.
+      {"tiles_crlf.h", [](std::string_view t) { return InterleavePlanes(t); }, "0xFF"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string text = Read(c.input);
+    try {
+      c.convert(text);
+      ADD_FAILURE() << "converted";
+    } catch (const ConversionError& e) {
+      const Place& place = e.place();
+      EXPECT_EQ(std::string_view(text).substr(place.begin, place.end - place.begin),
+                c.at) << e.what();
+    }
+  }
 }
 
 }  // namespace
