@@ -426,6 +426,44 @@ TEST_F(CliTest, FullStandardOutputFails) {
   }
 }
 
+// The conversions' fixture files, written the way real tools write them,
+// through the program: each result as the library gives it (with the line
+// break the program adds), each refusal at its place in the file.
+TEST_F(CliTest, Fixtures) {
+  struct FixtureCase {
+    std::vector<std::string> args;  // the fixture's name last
+    std::string expected;           // the fixture holding the result, or
+    std::string where;              // FILE:LINE:COLUMN of the refusal
+  };
+  const FixtureCase cases[] = {
+      {{"join", "tiles_crlf.h"}, "tiles_crlf.joined.h", ""},
+      {{"join", "xxd.h"}, "xxd.joined.h", ""},
+      {{"join", "bitmap_art.h"}, "bitmap_art.joined.h", ""},
+      {{"interleave", "drum_pair.h"}, "drum_pair.interleaved.txt", ""},
+      {{"join", "epaper_upper.h"}, "", "epaper_upper.h:2:1"},
+      {{"interleave", "epaper_upper.h"}, "", "epaper_upper.h:2:1"},
+  };
+  const fs::path fixtures = SPRITECONV_FIXTURES;
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const std::string text = ReadFile(fixtures / c.args[1]);
+    ASSERT_FALSE(text.empty());
+    WriteFile(dir_ / c.args[1], text);
+    const Outcome outcome = RunProgram(dir_, c.args, "");
+    if (c.where.empty()) {
+      std::string expected = ReadFile(fixtures / c.expected);
+      if (!expected.ends_with('\n')) expected += '\n';
+      EXPECT_EQ(outcome.status, 0);
+      EXPECT_TRUE(Matches(outcome.out, Exactly(expected)));
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.out, "");
+      EXPECT_TRUE(outcome.err.starts_with(c.where + ": ")) << outcome.err;
+    }
+  }
+}
+
 // A PNG file read back with libpng as 8-bit RGBA.
 struct Png {
   std::size_t width = 0;
