@@ -167,12 +167,20 @@ int WriteOutput(std::string_view text, std::string_view ending = {}) {
 }
 
 // Writes `bytes` to the file `path`, created or emptied. Complains and
-// returns false where that fails.
+// returns false where that fails, removing what it wrote, so that no cut
+// file is left to look like a result.
 bool WriteFile(const std::string& path, std::string_view bytes) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  int error = fd < 0 ? errno : WriteAll(fd, bytes);
-  if (fd >= 0 && close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) Complain(path + ": " + std::strerror(error));
+  if (fd < 0) {
+    Complain(path + ": " + std::strerror(errno));
+    return false;
+  }
+  int error = WriteAll(fd, bytes);
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    Complain(path + ": " + std::strerror(error));
+    unlink(path.c_str());
+  }
   return error == 0;
 }
 

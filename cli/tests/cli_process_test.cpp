@@ -426,6 +426,18 @@ TEST_F(CliTest, FullStandardOutputFails) {
   }
 }
 
+// Standard input may be a file that someone has read part of already: the
+// program reads from where the file stands, as cat would.
+TEST_F(CliTest, StandardInputFromTheMiddleOfAFile) {
+  // More than a page in front, so that the rest starts off a page boundary.
+  WriteFile(dir_ / "in.h", std::string(4999, 'x') + "\n" + "0xab,0xcd\n");
+  const std::string command = "cd '" + dir_.string() +
+                              "' && { dd bs=5000 count=1 of=/dev/null 2>/dev/null; exec '" +
+                              g_program + "' join > out.txt; } < in.h";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(dir_ / "out.txt"), "0xabcd\n");
+}
+
 // The conversions' fixture files, written the way real tools write them,
 // through the program: each result as the library gives it (with the line
 // break the program adds), each refusal at its place in the file.
