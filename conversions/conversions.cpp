@@ -270,10 +270,16 @@ void Result::Append(Walker& walker) {
     CheckPlain(plane, pos, t.begin, at_in_result(pos), named);
     if (t.kind == Token::kCloser) {
       out_.append(plane.text.substr(copied, t.begin - copied)).push_back(',');
-      copied = t.end;
       kept_ = out_.size();
       ++closers_;
       values_after_ = 0;
+      // The array ends here: what follows it up to the next value (the head
+      // of another array, a comment behind it) is no part of the list.
+      do {
+        t = walker.scanner().Next();
+      } while (t.kind != Token::kValue && t.kind != Token::kEnd);
+      copied = pos = t.begin;
+      break;
     } else if (!fault_ && t.kind == Token::kLineComment && t.end == plane.end) {
       // No line break ends it here: the next value would be commented out.
       Note(at_in_result(t.begin),

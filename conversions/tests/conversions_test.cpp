@@ -269,6 +269,9 @@ TEST(InterleavePlanes, TwoPlanesAndMask) {
       {"img[] = {0xab,0xcd};\r\nimg2[] = {0x12,0x34};\r\n",
        "img_mask[] = {0xf0, /* 0x00 */ 0x0f };\r\n",
        "0xab,0x12,0xf0, /* 0x00 */ 0xcd,0x34,0x0f ,"},
+      // One array holding both planes: what follows its "};" is dropped.
+      {"sprite[] = {0xab,0x12}; // 16x16 é", "{0xf0};", "0xab,0x12,0xf0,"},
+      {"sprite[] = {0xab,0x12};/* 16x16 */", "{0xf0};", "0xab,0x12,0xf0,"},
       // No values in the layers: empty, whatever the mask.
       {"", "{0xf0,0x0f};", ""},
       {"", "", ""},

@@ -147,9 +147,10 @@ std::string JoinBytePairs(std::string_view text);
 
 // Interleaves two planes held in one text, the layers, and returns their
 // values one from each plane in turn, as a bare list: each value followed by
-// what followed it in its plane, up to its array's end, every "};" turned
-// into "," and text after the last "};" dropped. Text in front of each
-// plane's first value (a declaration head) is never used. White space at the
+// what follows it in its plane up to the next value, or up to the "};" that
+// ends its array, which becomes ",". Text after a "};" (the head of the next
+// array, a comment behind it) and text in front of each plane's first value
+// (a declaration head) are never used. White space at the
 // start and the end of `layers` is set aside first. Then
 //   - where the layers hold exactly two "};", layer 1 is the text up to and
 //     including the first, layer 2 the text after it up to and including the
