@@ -1,5 +1,6 @@
-// spriteconv-cli: runs the sprite data conversions on files or standard input
-// and writes the result to standard output.
+// spriteconv-cli: runs the sprite data conversions, or draws a preview, on
+// files or standard input and writes the result to standard output (or a
+// preview's PNG to its file).
 
 #include <fcntl.h>
 #include <sys/mman.h>
