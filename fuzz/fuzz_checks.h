@@ -1,5 +1,6 @@
-// What every fuzz target checks of a conversion, and the pieces the targets
-// build well-formed array text from.
+// What every fuzz target checks of a conversion, a small reading of C text to
+// check results and refusals against, and the pieces the targets build
+// well-formed array text from.
 
 #ifndef SPRITECONV_FUZZ_FUZZ_CHECKS_H_
 #define SPRITECONV_FUZZ_FUZZ_CHECKS_H_
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversions/conversions.h"
 
@@ -63,35 +65,136 @@ inline bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-// Runs a conversion. Returns its result, or nothing when it refused the input
-// with a ConversionError; any other exception is a failure. Checks that valid
-// UTF-8 in gives valid UTF-8 out.
+// ---------------------------------------------------------------------------
+// C text, read apart from the conversions' own scanner so that the targets
+// check them against a second reading of the rules in conversions.h.
+
+// An ASCII letter or digit, "_", or any byte of a non-ASCII character.
+inline bool IsValueCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+         (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// Commas and ASCII white space.
+inline bool IsCommaOrSpace(char c) {
+  return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
+         c == '\v' || c == '\f';
+}
+
+// Bytes [begin, end) of a text.
+struct Span {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+struct CText {
+  std::vector<Span> values;   // "0x" and its own characters
+  std::vector<Span> closers;  // "};"
+  bool unclosed = false;      // a "/*" without "*/": the reading stops there
+};
+
+// End of the "//" comment that starts at `at`: the next CR or LF, or the end.
+inline std::size_t LineCommentEnd(std::string_view text, std::size_t at) {
+  const std::size_t end = text.find_first_of("\r\n", at);
+  return end == std::string_view::npos ? text.size() : end;
+}
+
+// The values and closers of `text`, comments skipped.
+inline CText ReadCText(std::string_view text) {
+  CText read;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("/*")) {
+      const std::size_t close = text.find("*/", i + 2);
+      if (close == std::string_view::npos) {
+        read.unclosed = true;
+        break;
+      }
+      i = close + 2;
+    } else if (rest.starts_with("//")) {
+      i = LineCommentEnd(text, i);
+    } else if (rest.starts_with("};")) {
+      read.closers.push_back({i, i + 2});
+      i += 2;
+    } else if (rest.starts_with("0x") && (i == 0 || !IsValueCharacter(text[i - 1]))) {
+      std::size_t end = i + 2;
+      while (end < text.size() && IsValueCharacter(text[end])) ++end;
+      read.values.push_back({i, end});
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return read;
+}
+
+// ---------------------------------------------------------------------------
+// Running a conversion
+
+// The arguments of a conversion, which a refusal's place points into.
+struct Arguments {
+  Arguments(std::string_view text) : text(text) {}
+  Arguments(std::string_view text, std::string_view mask) : text(text), mask(mask) {}
+
+  std::string_view text;                 // the text, or the layers
+  std::optional<std::string_view> mask;  // only for the form with a mask
+};
+
+// What holds for the place of every refusal: it names an argument the
+// conversion has, lies within it and is not empty; where it covers a value,
+// it starts at that value's "0x".
+inline void CheckPlace(const conversions::Place& place, const Arguments& arguments) {
+  const bool mask = place.input == conversions::Input::kMask;
+  Check(!mask || arguments.mask.has_value(),
+        "a refusal names the mask of a conversion that has none");
+  const std::string_view argument = mask ? *arguments.mask : arguments.text;
+  if (argument.empty()) {
+    Check(place.begin == 0 && place.end == 0,
+          "a refusal's place lies outside its empty argument");
+    return;
+  }
+  Check(place.begin < place.end && place.end <= argument.size(),
+        "a refusal's place is empty or lies outside its argument");
+  for (const Span& value : ReadCText(argument).values) {
+    if (value.end > place.begin && value.begin < place.end) {
+      Check(value.begin == place.begin,
+            "a refusal's place covers a value but does not start at its \"0x\"");
+      break;
+    }
+  }
+}
+
+// Runs a conversion of `arguments`. Returns its result, or nothing when it
+// refused them with a ConversionError, whose sentence and place are checked
+// (and the place kept in `refused_at` where given); any other exception is a
+// failure. Checks that valid UTF-8 in gives valid UTF-8 out.
 template <typename Conversion>
-std::optional<std::string> Run(Conversion conversion, bool input_is_utf8) {
+std::optional<std::string> Run(Conversion conversion, const Arguments& arguments,
+                               conversions::Place* refused_at = nullptr) {
   std::string result;
   try {
     result = conversion();
   } catch (const conversions::ConversionError& error) {
     Check(*error.what() != '\0', "a ConversionError without a message");
+    CheckPlace(error.place(), arguments);
+    if (refused_at) *refused_at = error.place();
     return std::nullopt;
   } catch (const std::exception& error) {
     Fail(std::string("an exception other than ConversionError: ") + error.what());
   } catch (...) {
     Fail("an exception that is no std::exception");
   }
-  if (input_is_utf8) Check(IsValidUtf8(result), "valid UTF-8 in, invalid out");
+  if (IsValidUtf8(arguments.text) &&
+      (!arguments.mask || IsValidUtf8(*arguments.mask))) {
+    Check(IsValidUtf8(result), "valid UTF-8 in, invalid out");
+  }
   return result;
 }
 
-// Number of "0x" markers in `text`.
-inline std::size_t Markers(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find("0x"); at != std::string_view::npos;
-       at = text.find("0x", at + 2)) {
-    ++count;
-  }
-  return count;
-}
+// ---------------------------------------------------------------------------
+// Pieces of well-formed text
 
 // Draws one of `choices`.
 template <std::size_t N>
@@ -99,13 +202,14 @@ std::string_view Pick(FuzzedDataProvider& data, const std::string_view (&choices
   return choices[data.ConsumeIntegralInRange<std::size_t>(0, N - 1)];
 }
 
-// The digits of a value, 1 to 4 characters that can never form a marker or
-// a closer and hold no separator: hex digits, a non-hex letter and multi-byte
-// characters. All characters of the alphabet are one character each, so a
-// plane drawn with the same lengths is as long as another in characters.
+// The own characters of a value, `length` value characters: hex digits, other
+// letters (an "x" among them, so that "0x" turns up inside values), "_" and
+// multi-byte characters. All are one character each, so values drawn with
+// the same lengths are as long as each other in characters.
 inline std::string Digits(FuzzedDataProvider& data, std::size_t length) {
   static constexpr std::string_view kAlphabet[] = {
-      "0", "1", "7", "9", "a", "c", "f", "A", "F", "g", "é", "日", "😀"};
+      "0", "1", "7", "9", "a", "c", "f", "A", "F", "g", "x", "X", "_",
+      "é", "日", "😀"};
   std::string digits;
   for (std::size_t i = 0; i < length; ++i) digits += Pick(data, kAlphabet);
   return digits;

@@ -11,23 +11,24 @@
 namespace {
 
 void CheckInput(std::string_view layers) {
-  const std::string_view layer1 = fuzz::CheckHalves(layers);
+  fuzz::CheckHalves(layers);
   const auto result = fuzz::Run(
-      [layers] { return conversions::InterleavePlanes(layers); },
-      fuzz::IsValidUtf8(layers));
-  if (result) fuzz::CheckInterleaved(*result, layer1, 2);
+      [layers] { return conversions::InterleavePlanes(layers); }, {layers});
+  if (result) fuzz::CheckInterleaved(*result, layers, 2);
 }
 
-// Two planes of equal length give their values in alternation, each with the
-// separator behind it. Planes that are bare lists without "};" are refused,
-// as their values would be lost.
+// Two planes give their values in alternation, each with the text behind it
+// in its plane: two arrays whatever their declarations, or one array halved.
+// Planes that are bare lists without "};" are refused, as their values would
+// be lost.
 void CheckWellFormedPlanes(FuzzedDataProvider& data) {
   const auto count = data.ConsumeIntegralInRange<std::size_t>(0, 32);
-  const bool bare = data.ConsumeBool();
-  const fuzz::Planes planes = fuzz::DrawPlanes(data, count, bare);
+  const fuzz::Shape shape = fuzz::DrawShape(data);
+  const fuzz::Planes planes = fuzz::DrawPlanes(data, count, shape);
   const auto result = fuzz::Run(
-      [&planes] { return conversions::InterleavePlanes(planes.layers); }, true);
-  if (bare && count > 0) {
+      [&planes] { return conversions::InterleavePlanes(planes.layers); },
+      {planes.layers});
+  if (shape == fuzz::Shape::kBareLists && count > 0) {
     fuzz::Check(!result.has_value(), "planes without \"};\" lost their values");
     return;
   }
@@ -38,6 +39,7 @@ void CheckWellFormedPlanes(FuzzedDataProvider& data) {
   fuzz::Check(result.has_value(), "well-formed planes were refused");
   fuzz::Check(*result == expected,
               "well-formed planes did not alternate value by value");
+  fuzz::CheckInterleaved(*result, planes.layers, 2);
 }
 
 }  // namespace

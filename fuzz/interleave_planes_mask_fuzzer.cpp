@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "planes_checks.h"
 
@@ -17,41 +18,38 @@ void CheckInput(std::string_view input) {
   const std::string_view layers = input.substr(0, cut);
   const std::string_view mask =
       cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
-  const std::string_view layer1 = fuzz::CheckHalves(layers);
+  fuzz::CheckHalves(layers);
   const auto result = fuzz::Run(
       [layers, mask] { return conversions::InterleavePlanes(layers, mask); },
-      fuzz::IsValidUtf8(layers) && fuzz::IsValidUtf8(mask));
-  if (result) fuzz::CheckInterleaved(*result, layer1, 3);
+      {layers, mask});
+  if (result) fuzz::CheckInterleaved(*result, layers, 3);
 }
 
 // Two planes and a mask with as many values give triplets of values, each
-// with the separator behind it. The planes may be bare lists when the mask
-// ends with "};"; text after the mask's "};" is dropped.
+// with the text behind it in its plane. The planes may be bare lists, since
+// the mask ends with "};"; text after the mask's "};" is dropped.
 void CheckWellFormedPlanesAndMask(FuzzedDataProvider& data) {
-  static constexpr std::string_view kHeads[] = {"", "{", "mask[] = {", "маска = {"};
-  static constexpr std::string_view kSeparators[] = {",", ", ", ",\n  ", "\t,"};
-  static constexpr std::string_view kTails[] = {"", "\n", " // end"};
+  static constexpr std::string_view kTails[] = {
+      "", "\n", " // end, 0x00", "\r\nunsigned int drumMask_len = 64;\r\n"};
 
   const auto count = data.ConsumeIntegralInRange<std::size_t>(0, 32);
-  const fuzz::Planes planes = fuzz::DrawPlanes(data, count, data.ConsumeBool());
-  std::string mask(fuzz::Pick(data, kHeads));
+  const fuzz::Planes planes = fuzz::DrawPlanes(data, count, fuzz::DrawShape(data));
+  std::string mask;
+  std::vector<std::string> mask_values;
+  fuzz::DrawArray(data, count, mask, mask_values);
+  mask += fuzz::Pick(data, kTails);
   std::string expected;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string digits = fuzz::Digits(data, fuzz::DigitCount(data));
-    const bool last = i + 1 == count;
-    const std::string_view separator = last ? "};" : fuzz::Pick(data, kSeparators);
-    mask.append("0x").append(digits).append(separator);
-    expected += planes.values1[i] + planes.values2[i] + "0x" + digits +
-                std::string(last ? "," : separator);
+    expected += planes.values1[i] + planes.values2[i] + mask_values[i];
   }
-  if (count == 0) mask += "};";
-  mask += fuzz::Pick(data, kTails);
 
   const auto result = fuzz::Run(
-      [&] { return conversions::InterleavePlanes(planes.layers, mask); }, true);
+      [&] { return conversions::InterleavePlanes(planes.layers, mask); },
+      {planes.layers, mask});
   fuzz::Check(result.has_value(), "well-formed planes and mask were refused");
   fuzz::Check(*result == expected,
               "well-formed planes and mask did not give their values in triplets");
+  fuzz::CheckInterleaved(*result, planes.layers, 3);
 }
 
 }  // namespace
