@@ -6,8 +6,9 @@
 // The program's time is its CPU time, user and system (from wait4), so that
 // other work on the machine disturbs it as little as it disturbs the
 // conversion's CPU time; its wall-clock time is shown beside it as
-// "wall_ms". After the usual Google Benchmark output, prints a table of the
-// program's time as a multiple of the conversion's, against the goal.
+// "wall_ms". The repetitions of all the benchmarks run in a random
+// interleaving. After the usual Google Benchmark output, prints a table of
+// the program's time as a multiple of the conversion's, against the goal.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -191,8 +192,15 @@ int main(int argc, char** argv) {
   }
   files.dir = pattern;
   RegisterAll(files);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The repetitions of the program and of the conversion take turns, so
+  // that a busy spell on the machine weighs on both alike, not on one of the
+  // two ratios' terms. An argument given later overrides this.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
