@@ -1,19 +1,31 @@
-// Times a click of each "go" button, from the press to Text7 holding the
-// result and showing it, beside the time Text7 alone needs to take and show
-// the same text (emptied first, as a click does, then setText and a repaint),
-// for inputs of 100 KiB and 1 MiB. The difference is what the click adds:
-// reading the fields and converting. Runs without a display, on Qt's
-// offscreen platform unless QT_QPA_PLATFORM names another.
+// Times, for each row of the window and inputs of 100 KiB and 1 MiB of
+// array text as an editor holds it (16 values to a line):
+//   - paste: Ctrl+V into the emptied field, up to the field showing the text;
+//   - click: the row's "go" button, from the press to Text7 holding the
+//     result, selected, and showing it;
+//   - display: Text7 alone taking and showing the same result as a click
+//     leaves it (emptied first, then setText, focused, selected, repainted).
+// The difference between click and display is what the click adds: reading
+// the fields and converting. Runs on Qt's offscreen platform unless
+// QT_QPA_PLATFORM names another; scripts/bench.sh runs it in a virtual X
+// server, where the text to paste is offered by another program, xclip, as
+// an editor would offer it, and travels through the X server.
 //
-// After the usual Google Benchmark output, prints a table of each click's
-// time as a multiple of the bare display, against the goal.
+// After the usual Google Benchmark output, prints a table of the wall-clock
+// times of paste and click, and of each click's CPU time as a multiple of
+// the bare display, against the goal.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QString>
+#include <QTemporaryFile>
 #include <QTest>
 #include <cstdio>
 #include <memory>
@@ -76,6 +88,88 @@ void Settle(benchmark::State& state) {
   state.ResumeTiming();
 }
 
+// Wall-clock time of the timed part of each round, reported as the counter
+// "wall" (seconds per round): a paste waits for the program that offers the
+// text, and neither that program's time nor the X server's is CPU time of
+// this one.
+class WallClock {
+ public:
+  void Start() { timer_.start(); }
+  void Stop() { total_ += timer_.nsecsElapsed() * 1e-9; }
+  void Report(benchmark::State& state) const {
+    state.counters["wall"] =
+        benchmark::Counter(total_, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  QElapsedTimer timer_;
+  double total_ = 0;
+};
+
+// The clipboard holding `text`, from another program where there is an X
+// server (xclip, as an editor would offer it), else from this one. Nothing
+// is left behind once it is gone.
+class Offer {
+ public:
+  explicit Offer(const std::string& text) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty() &&
+        file_.open()) {
+      file_.write(text.data(), static_cast<qint64>(text.size()));
+      file_.flush();
+      xclip_.setStandardOutputFile(QProcess::nullDevice());
+      xclip_.setStandardErrorFile(QProcess::nullDevice());
+      xclip_.start(QStringLiteral("xclip"),
+                   {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                    QStringLiteral("clipboard"), QStringLiteral("-i"),
+                    file_.fileName()});
+      xclip_.closeWriteChannel();
+      const qsizetype size = QString::fromStdString(text).size();
+      for (int i = 0; i < 200; ++i) {
+        QTest::qWait(25);
+        if (QGuiApplication::clipboard()->text().size() == size) return;
+      }
+      std::fprintf(stderr, "xclip did not offer the text; pasting from this program\n");
+      xclip_.kill();
+      xclip_.waitForFinished();
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  }
+  ~Offer() {
+    if (xclip_.state() == QProcess::NotRunning) return;
+    xclip_.kill();
+    xclip_.waitForFinished();
+  }
+  Offer(const Offer&) = delete;
+  Offer& operator=(const Offer&) = delete;
+
+ private:
+  QTemporaryFile file_;
+  QProcess xclip_;
+};
+
+void RunPaste(benchmark::State& state, const Row& row, const bench::Input& input) {
+  auto* field = Child<QLineEdit>(row.field);
+  const Offer offer(input.layers);
+  const QString expected = QString::fromStdString(input.layers);
+  WallClock wall;
+  for (auto _ : state) {
+    state.PauseTiming();
+    field->clear();
+    field->repaint();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    wall.Start();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    field->repaint();
+    wall.Stop();
+  }
+  if (field->text() != expected) state.SkipWithError("the field does not hold the text");
+  field->clear();
+  wall.Report(state);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.layers.size()));
+}
+
 void RunClick(benchmark::State& state, const Row& row, const bench::Input& input,
               const QString& expected) {
   Child<QLineEdit>(row.field)->setText(QString::fromStdString(input.layers));
@@ -85,12 +179,17 @@ void RunClick(benchmark::State& state, const Row& row, const bench::Input& input
   auto* button = Child<QPushButton>(row.button);
   auto* result = Child<QLineEdit>("Text7");
   QCoreApplication::processEvents();
+  WallClock wall;
   for (auto _ : state) {
+    wall.Start();
     QTest::mouseClick(button, Qt::LeftButton);
     result->repaint();
+    wall.Stop();
     Settle(state);
   }
   if (result->text() != expected) state.SkipWithError("Text7 does not hold the result");
+  if (result->selectedText() != expected) state.SkipWithError("Text7 is not selected");
+  wall.Report(state);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
@@ -100,6 +199,8 @@ void RunDisplay(benchmark::State& state, const QString& text) {
   for (auto _ : state) {
     result->setText(QString());
     result->setText(text);
+    result->setFocus();
+    result->selectAll();
     result->repaint();
     Settle(state);
   }
@@ -112,9 +213,13 @@ std::string Name(const Row& row, const char* what, const Size& size) {
 void RegisterAll() {
   for (const Row& row : kRows) {
     for (const Size& size : kSizes) {
-      auto input = std::make_shared<const bench::Input>(row.make_input(size.bytes, true));
+      auto input = std::make_shared<const bench::Input>(row.make_input(size.bytes, false));
       auto expected = std::make_shared<const QString>(
           QString::fromStdString(row.convert(*input)));
+      benchmark::RegisterBenchmark(
+          Name(row, "paste", size).c_str(),
+          [&row, input](benchmark::State& state) { RunPaste(state, row, *input); })
+          ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(
           Name(row, "click", size).c_str(),
           [&row, input, expected](benchmark::State& state) {
@@ -129,11 +234,19 @@ void RegisterAll() {
   }
 }
 
+// Median wall-clock nanoseconds of a benchmark's round, or -1.
+double Wall(const bench::MedianReporter& reporter, const std::string& name) {
+  const double seconds = reporter.Counter(name, "wall");
+  return seconds < 0 ? -1 : seconds * 1e9;
+}
+
 void PrintGoals(const bench::MedianReporter& reporter) {
   int missed = 0;
-  std::printf("\nClick against bare display of the result (median CPU time)\n");
-  std::printf("%-9s %-7s %11s %11s %10s\n", "button", "input", "click",
-              "display", "x display");
+  std::printf("\nOn the %s platform. Paste and click: median wall-clock time;"
+              " click against\nbare display of the result: median CPU time\n",
+              qPrintable(QGuiApplication::platformName()));
+  std::printf("%-9s %-7s %11s %11s %11s %11s %10s\n", "button", "input",
+              "paste", "click", "click CPU", "display", "x display");
   for (const Row& row : kRows) {
     for (const Size& size : kSizes) {
       const double click = reporter.Time(Name(row, "click", size));
@@ -142,7 +255,10 @@ void PrintGoals(const bench::MedianReporter& reporter) {
       const double ratio = click / display;
       const bool met = ratio <= kMaxTimesDisplay;
       missed += !met;
-      std::printf("%-9s %-7s %11s %11s %10s  %s\n", row.button, size.label,
+      std::printf("%-9s %-7s %11s %11s %11s %11s %10s  %s\n", row.button,
+                  size.label,
+                  bench::FormatTime(Wall(reporter, Name(row, "paste", size))).c_str(),
+                  bench::FormatTime(Wall(reporter, Name(row, "click", size))).c_str(),
                   bench::FormatTime(click).c_str(),
                   bench::FormatTime(display).c_str(),
                   bench::FormatRatio(ratio).c_str(), met ? "ok" : "MISSED");

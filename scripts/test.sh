@@ -5,14 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # qt6-base-dev and fonts-dejavu-core for the window and its tests; xvfb,
-# xauth, xdotool and xclip for driving the real program in an X server, and
-# imagemagick for the screenshots of its preview window;
+# xauth, xdotool, xclip and x11-utils (xprop) for driving the real program in
+# an X server, and imagemagick for the screenshots of its preview window;
 # libpng-dev for spriteconv-cli's PNG previews;
 # desktop-file-utils, dpkg-dev and file for the install and package tests;
 # libbenchmark-dev for the benchmarks, clang-14 and libclang-rt-14-dev for the
 # fuzz targets.
 scripts/ensure-packages.sh g++ make cmake libgtest-dev libpng-dev \
-  qt6-base-dev fonts-dejavu-core xvfb xauth xdotool xclip imagemagick \
+  qt6-base-dev fonts-dejavu-core xvfb xauth xdotool xclip x11-utils \
+  imagemagick \
   desktop-file-utils dpkg-dev file \
   libbenchmark-dev clang-14 libclang-rt-14-dev
 

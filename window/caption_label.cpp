@@ -30,10 +30,7 @@ bool FitsHeight(const QTextLine& line, qreal height) {
 }  // namespace
 
 CaptionLabel::CaptionLabel(const QString& caption, QWidget* parent)
-    : QLabel(caption, parent) {
-  setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  setWordWrap(true);
-}
+    : QLabel(caption, parent) {}
 
 bool CaptionLabel::ShowsFullCaption() const {
   QTextLayout layout(text(), font(), this);

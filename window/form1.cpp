@@ -3,17 +3,23 @@
 #include <QAction>
 #include <QFont>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <climits>
 #include <exception>
+#include <initializer_list>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "conversions/conversions.h"
 #include "window/caption_label.h"
+#include "window/field_text.h"
 #include "window/preview_window.h"
 
 namespace {
@@ -23,9 +29,11 @@ constexpr char kCaption[] = "boo!";
 // shows in full in its box.
 constexpr int kFontPixelSize = 11;
 
-QLineEdit* MakeField(const char* name, const QRect& box, QWidget* parent) {
+QLineEdit* MakeField(const char* name, const QString& spoken, const QRect& box,
+                     QWidget* parent) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(name);
+  field->setAccessibleName(spoken);
   field->setGeometry(box);
   // QLineEdit's default limit of 32767 characters would cut long sprite
   // data without a word, on paste and on setText alike.
@@ -33,9 +41,11 @@ QLineEdit* MakeField(const char* name, const QRect& box, QWidget* parent) {
   return field;
 }
 
-QPushButton* MakeButton(const char* name, const QRect& box, QWidget* parent) {
+QPushButton* MakeButton(const char* name, const QString& spoken,
+                        const QRect& box, QWidget* parent) {
   auto* button = new QPushButton(QStringLiteral("go"), parent);
   button->setObjectName(name);
+  button->setAccessibleName(spoken);
   button->setGeometry(box);
   // No button answers Enter or Escape typed into a field.
   button->setAutoDefault(false);
@@ -43,41 +53,67 @@ QPushButton* MakeButton(const char* name, const QRect& box, QWidget* parent) {
   return button;
 }
 
+// `field` is the one the label stands beside, if any: a screen reader names
+// the field by it.
 CaptionLabel* MakeLabel(const char* name, const QString& caption,
-                        const QRect& box, QWidget* parent) {
+                        const QRect& box, QWidget* parent,
+                        QLineEdit* field = nullptr) {
   auto* label = new CaptionLabel(caption, parent);
   label->setObjectName(name);
   label->setGeometry(box);
+  if (field) label->setBuddy(field);
   return label;
 }
 
-// The text of a single-line field as the conversions see it: line breaks at
-// its end are dropped, and every other CR LF, CR or LF counts as one space,
-// the way a browser's one-line input takes a multi-line paste. The field
-// itself keeps what was pasted, so its undo history and cursor stay as they
-// were, whichever way the text came in.
-QString SingleLine(const QString& text) {
-  qsizetype end = text.size();
-  while (end > 0 && (text[end - 1] == u'\r' || text[end - 1] == u'\n')) --end;
-  QString line;
-  line.reserve(end);
-  for (qsizetype i = 0; i < end; ++i) {
-    const QChar c = text[i];
-    if (c == u'\r') {
-      if (i + 1 < end && text[i + 1] == u'\n') ++i;
-      line += u' ';
-    } else if (c == u'\n') {
-      line += u' ';
-    } else {
-      line += c;
-    }
+// Makes any of `keys`, typed while `widget` has the focus, press `button`.
+void PressOnKeys(QWidget* widget, std::initializer_list<QKeyCombination> keys,
+                 QPushButton* button) {
+  for (const QKeyCombination key : keys) {
+    auto* shortcut = new QShortcut(QKeySequence(key), widget);
+    shortcut->setContext(Qt::WidgetShortcut);
+    // A key held down converts once.
+    shortcut->setAutoRepeat(false);
+    QObject::connect(shortcut, &QShortcut::activated, button,
+                     &QPushButton::click);
   }
-  return line;
 }
 
-// A field's text as UTF-8, the way the conversions take it.
-std::string Read(const QLineEdit* field) {
-  return SingleLine(field->text()).toStdString();
+// Shows the busy cursor for as long as it lives, so that a long conversion
+// does not look like a frozen window; leaving the scope by any path, an
+// exception included, restores the cursor.
+class BusyCursor {
+ public:
+  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// "The mask has 1 value, ..." about "the mask of row 3" becomes "In the mask
+// of row 3, the mask has 1 value, ...".
+QString About(const char* field, QString sentence) {
+  if (sentence.size() > 1 && sentence[0].isUpper() && !sentence[1].isUpper()) {
+    sentence[0] = sentence[0].toLower();
+  }
+  return QStringLiteral("In %1, %2").arg(QLatin1String(field), sentence);
+}
+
+// A field's text as the conversions take it.
+std::string Read(const QLineEdit* field) { return FieldUtf8(field->text()); }
+
+// Gives `field` the focus with the fault at `place` selected.
+void SelectPlace(QLineEdit* field, const conversions::Place& place) {
+  // The place counts bytes of the UTF-8 that Read() gave the conversion; the
+  // field has not changed since.
+  const TextSpan span = FindBytes(field->text(), place.begin, place.end);
+  // The closed box gave the activation back to whichever window the
+  // desktop chose, if any; the fault is shown in this one.
+  field->activateWindow();
+  field->setFocus();
+  // Selected from its end back to its start, so that the cursor, and with
+  // it the visible part of a long text, is at the start of the fault.
+  field->setSelection(static_cast<int>(span.end),
+                      static_cast<int>(span.begin - span.end));
 }
 
 }  // namespace
@@ -89,44 +125,53 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   font.setPixelSize(kFontPixelSize);
   setFont(font);
 
-  // Created in focus order, so that Tab walks the fields and buttons in the
-  // order they are made; the labels and the line take no focus.
-  Text1 = MakeField("Text1", QRect(240, 40, 257, 25), this);
-  Text2 = MakeField("Text2", QRect(240, 120, 257, 25), this);
-  Command1 = MakeButton("Command1", QRect(568, 40, 81, 25), this);
-  Command2 = MakeButton("Command2", QRect(568, 104, 81, 57), this);
-  Text4 = MakeField("Text4", QRect(240, 200, 257, 25), this);
-  Text5 = MakeField("Text5", QRect(240, 240, 257, 25), this);
-  Command3 = MakeButton("Command3", QRect(568, 192, 81, 89), this);
-  Text7 = MakeField("Text7", QRect(176, 304, 473, 25), this);
+  // Created in focus order: Tab walks the fields and buttons in the order
+  // they are made. The labels and the line take no focus.
+  Text1 = MakeField("Text1", QStringLiteral("Row 1: data to join"),
+                    QRect(240, 40, 257, 25), this);
+  Text2 = MakeField("Text2", QStringLiteral("Row 2: sprite, layer 1 then layer 2"),
+                    QRect(240, 120, 257, 25), this);
+  Command1 = MakeButton("Command1", QStringLiteral("Row 1: join byte pairs"),
+                        QRect(568, 40, 81, 25), this);
+  Command2 = MakeButton("Command2", QStringLiteral("Row 2: interleave two planes"),
+                        QRect(568, 104, 81, 57), this);
+  Text4 = MakeField("Text4", QStringLiteral("Row 3: sprite"),
+                    QRect(240, 200, 257, 25), this);
+  Text5 = MakeField("Text5", QStringLiteral("Row 3: mask"),
+                    QRect(240, 240, 257, 25), this);
+  Command3 = MakeButton("Command3",
+                        QStringLiteral("Row 3: interleave planes and mask"),
+                        QRect(568, 192, 81, 89), this);
+  Text7 = MakeField("Text7", QStringLiteral("Result"),
+                    QRect(176, 304, 473, 25), this);
 
   Label1 = MakeLabel("Label1", QStringLiteral("0xab,0xcd  ->  0xabcd"),
-                     QRect(24, 48, 177, 17), this);
+                     QRect(24, 48, 177, 17), this, Text1);
   Label2 = MakeLabel("Label2", QStringLiteral("Data"),
-                     QRect(504, 48, 41, 17), this);
+                     QRect(504, 48, 41, 17), this, Text1);
   Label11 = MakeLabel("Label11", QStringLiteral("2 Plane:"),
                       QRect(48, 104, 49, 17), this);
   Label5 = MakeLabel("Label5",
                      QStringLiteral("layer1[] = {0xabcd,0xefgh...} + "
                                     "layer2[] = {0x1234,0x5678...} = "
                                     "{0xabcd,0x1234,0xefgh,0x5678...}"),
-                     QRect(32, 120, 177, 41), this);
+                     QRect(32, 120, 177, 41), this, Text2);
   // Its box holds the first lines; the whole caption is a hover away.
   Label5->setToolTip(Label5->text());
   Label3 = MakeLabel("Label3", QStringLiteral("Layer1 and Layer2"),
-                     QRect(504, 112, 49, 41), this);
+                     QRect(504, 112, 49, 41), this, Text2);
   Label6 = MakeLabel("Label6", QStringLiteral("2 plane + mask"),
                      QRect(32, 200, 137, 81), this);
   Label10 = MakeLabel("Label10", QStringLiteral("Sprite"),
-                      QRect(200, 208, 33, 17), this);
+                      QRect(200, 208, 33, 17), this, Text4);
   Label8 = MakeLabel("Label8", QStringLiteral("Layer1 and Layer2"),
-                     QRect(504, 192, 49, 41), this);
+                     QRect(504, 192, 49, 41), this, Text4);
   Label4 = MakeLabel("Label4", QStringLiteral("Mask"),
-                     QRect(200, 248, 33, 17), this);
+                     QRect(200, 248, 33, 17), this, Text5);
   Label9 = MakeLabel("Label9", QStringLiteral("Layer1"),
-                     QRect(504, 248, 65, 25), this);
+                     QRect(504, 248, 65, 25), this, Text5);
   Label7 = MakeLabel("Label7", QStringLiteral("--->"),
-                     QRect(152, 312, 25, 17), this);
+                     QRect(152, 312, 25, 17), this, Text7);
 
   // A 1-pixel line from (16, 296) to (664, 296), both ends included.
   Line1 = new QFrame(this);
@@ -136,13 +181,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   Line1->setLineWidth(1);
   Line1->setGeometry(16, 296, 649, 1);
 
-  setTabOrder(Text1, Text2);
-  setTabOrder(Text2, Command1);
-  setTabOrder(Command1, Command2);
-  setTabOrder(Command2, Text4);
-  setTabOrder(Text4, Text5);
-  setTabOrder(Text5, Command3);
-  setTabOrder(Command3, Text7);
   Text1->setFocus();
 
   // The client area; the controls keep their places when it is resized.
@@ -151,44 +189,77 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
   connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+
+  // A focused button takes Enter as it takes Space. Enter in a field runs
+  // nothing; Ctrl+Enter there presses the row's button.
+  for (QPushButton* button : {Command1, Command2, Command3}) {
+    PressOnKeys(button, {Qt::Key_Return, Qt::Key_Enter}, button);
+  }
+  const std::pair<QLineEdit*, QPushButton*> rows[] = {
+      {Text1, Command1}, {Text2, Command2}, {Text4, Command3}, {Text5, Command3}};
+  for (const auto& [field, button] : rows) {
+    PressOnKeys(field, {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter},
+                button);
+  }
+  for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W}) {
+    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated,
+            this, &QWidget::close);
+  }
+
   InstallPreview();
 }
 
 void Form1::Command1_Click() {
-  Text7->setText(QString());
-  ShowResult([this] { return conversions::JoinBytePairs(Read(Text1)); });
+  ShowResult([this] { return conversions::JoinBytePairs(Read(Text1)); },
+             {Text1, "the data of row 1"});
 }
 
 void Form1::Command2_Click() {
-  Text7->setText(QString());
-  ShowResult([this] { return conversions::InterleavePlanes(Read(Text2)); });
+  ShowResult([this] { return conversions::InterleavePlanes(Read(Text2)); },
+             {Text2, "the sprite of row 2"});
 }
 
 void Form1::Command3_Click() {
-  Text7->setText(QString());
-  ShowResult([this] {
-    const std::string layers = Read(Text4);
-    const std::string mask = Read(Text5);
-    return conversions::InterleavePlanes(layers, mask);
-  });
+  ShowResult(
+      [this] {
+        const std::string layers = Read(Text4);
+        const std::string mask = Read(Text5);
+        return conversions::InterleavePlanes(layers, mask);
+      },
+      {Text4, "the sprite of row 3"}, {Text5, "the mask of row 3"});
 }
 
-void Form1::ShowResult(const std::function<std::string()>& convert) {
+void Form1::ShowResult(const std::function<std::string()>& convert,
+                       Source text, Source mask) {
   QString sentence;
-  try {
-    Text7->setText(QString::fromStdString(convert()));
-    return;
-  } catch (const conversions::ConversionError& error) {
-    sentence = QString::fromUtf8(error.what());
-  } catch (const std::bad_alloc&) {
-    sentence = QStringLiteral("There is not enough memory to convert this text.");
-  } catch (const std::exception& error) {
-    sentence = QStringLiteral("The text could not be converted: %1")
-                   .arg(QString::fromUtf8(error.what()));
-  } catch (...) {
-    sentence = QStringLiteral("The text could not be converted.");
+  Source at_fault{};
+  std::optional<conversions::Place> place;
+  {
+    const BusyCursor busy;
+    Text7->setText(QString());
+    try {
+      Text7->setText(QString::fromStdString(convert()));
+      // Focused and selected: one Ctrl+C copies the result.
+      Text7->setFocus();
+      Text7->selectAll();
+      return;
+    } catch (const conversions::ConversionError& error) {
+      place = error.place();
+      at_fault = place->input == conversions::Input::kMask && mask.field
+                     ? mask
+                     : text;
+      sentence = About(at_fault.name, QString::fromUtf8(error.what()));
+    } catch (const std::bad_alloc&) {
+      sentence = QStringLiteral("There is not enough memory to convert this text.");
+    } catch (const std::exception& error) {
+      sentence = QStringLiteral("The text could not be converted: %1")
+                     .arg(QString::fromUtf8(error.what()));
+    } catch (...) {
+      sentence = QStringLiteral("The text could not be converted.");
+    }
   }
   Warn(sentence);
+  if (place) SelectPlace(at_fault.field, *place);
 }
 
 void Form1::Warn(const QString& sentence) {

@@ -29,10 +29,20 @@ class Form1 : public QWidget {
   void ShowAsPixels_Triggered();
 
  private:
-  // Puts the result of `convert` into Text7, or, where the input is refused
-  // or the conversion fails, says why in a message box and leaves Text7
-  // empty. No exception leaves this function.
-  void ShowResult(const std::function<std::string()>& convert);
+  // A field that a conversion reads, and how a refusal names it.
+  struct Source {
+    QLineEdit* field;
+    const char* name;  // "the mask of row 3"
+  };
+
+  // Empties Text7 and puts the result of `convert` into it, focused and
+  // selected for copying. Where the input is refused, or the conversion
+  // fails, Text7 stays empty: a message box says why, and once it is closed
+  // the fault is selected in the field it lies in, `text` for
+  // Input::kText and `mask` for Input::kMask. The busy cursor shows while
+  // `convert` runs. No exception leaves this function.
+  void ShowResult(const std::function<std::string()>& convert, Source text,
+                  Source mask = {});
   void Warn(const QString& sentence);
   // Gives every field "Show as pixels…" in its context menu and on Ctrl+P,
   // which open the one preview window on that field.

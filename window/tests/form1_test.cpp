@@ -1,5 +1,6 @@
 // Drives Form1 as a person would: keys, clicks, the clipboard and drops.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -7,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -38,15 +40,21 @@ QString Refusal(const std::function<void()>& convert) {
 
 QString Repeat(const QString& text, int times) { return text.repeated(times); }
 
-// What a click left on the screen: the message box it raised, if any, and
-// what Text7 held while the box was up.
+// What a click left on the screen: the message box it raised, if any, what
+// Text7 held while the box was up and whether the busy cursor showed then.
 struct Outcome {
   bool box_shown = false;
   QString title;
   QString sentence;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString text7_under_box;
+  bool busy_under_box = false;
 };
+
+bool Busy() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor && cursor->shape() == Qt::WaitCursor;
+}
 
 }  // namespace
 
@@ -63,14 +71,20 @@ class Form1Test : public QObject {
   void captionsFit_data();
   void captionsFit();
   void tabWalksTheFocusOrder();
+  void accessibleNames_data();
+  void accessibleNames();
   void enterAndEscapeRunNothing_data();
   void enterAndEscapeRunNothing();
+  void keysPressGo_data();
+  void keysPressGo();
+  void keysCloseTheWindow_data();
+  void keysCloseTheWindow();
   void buttons_data();
   void buttons();
   void pastedLineBreaks_data();
   void pastedLineBreaks();
-  void everyWayInHandlesLineBreaks_data();
-  void everyWayInHandlesLineBreaks();
+  void everyWayInKeepsLineBreaks_data();
+  void everyWayInKeepsLineBreaks();
   void multiLinePasteUndoes();
   void longInputConvertsInFull_data();
   void longInputConvertsInFull();
@@ -95,6 +109,14 @@ class Form1Test : public QObject {
   }
   // Clicks `button`, and closes the message box that the click may raise.
   Outcome Click(const QString& button);
+  // Does `act`, and closes the message box that it may raise.
+  Outcome Run(const std::function<void()>& act);
+  void FillRows() {
+    Field("Text1")->setText("0xab,0xcd");
+    Field("Text2")->setText("{0xab,0xcd};{0x12,0x34};");
+    Field("Text4")->setText("{0xab,0xcd};{0x12,0x34};");
+    Field("Text5")->setText("{0xf0,0x0f};");
+  }
 
   std::unique_ptr<Form1> form_;
 };
@@ -109,6 +131,10 @@ void Form1Test::init() {
 void Form1Test::cleanup() { form_.reset(); }
 
 Outcome Form1Test::Click(const QString& button) {
+  return Run([&] { QTest::mouseClick(Button(button), Qt::LeftButton); });
+}
+
+Outcome Form1Test::Run(const std::function<void()>& act) {
   Outcome outcome;
   QLineEdit* text7 = Field("Text7");
   QTimer watch;
@@ -121,10 +147,11 @@ Outcome Form1Test::Click(const QString& button) {
     outcome.sentence = box->text();
     outcome.icon = box->icon();
     outcome.text7_under_box = text7->text();
+    outcome.busy_under_box = QGuiApplication::overrideCursor() != nullptr;
     box->button(QMessageBox::Ok)->click();
   });
   watch.start();
-  QTest::mouseClick(Button(button), Qt::LeftButton);
+  act();
   watch.stop();
   return outcome;
 }
@@ -227,6 +254,44 @@ void Form1Test::tabWalksTheFocusOrder() {
                                 "Text5", "Command3", "Text7", "Text1"}));
 }
 
+void Form1Test::accessibleNames_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QStringList>("labels");  // the labels that stand beside it
+
+  QTest::newRow("Text1") << "Row 1: data to join"
+                         << QStringList{"Label1", "Label2"};
+  QTest::newRow("Command1") << "Row 1: join byte pairs" << QStringList{};
+  QTest::newRow("Text2") << "Row 2: sprite, layer 1 then layer 2"
+                         << QStringList{"Label5", "Label3"};
+  QTest::newRow("Command2") << "Row 2: interleave two planes" << QStringList{};
+  QTest::newRow("Text4") << "Row 3: sprite" << QStringList{"Label10", "Label8"};
+  QTest::newRow("Text5") << "Row 3: mask" << QStringList{"Label4", "Label9"};
+  QTest::newRow("Command3") << "Row 3: interleave planes and mask"
+                            << QStringList{};
+  QTest::newRow("Text7") << "Result" << QStringList{"Label7"};
+}
+
+// What a screen reader hears: each field and button named by its row and
+// role, and each field labelled by the captions beside it.
+void Form1Test::accessibleNames() {
+  QFETCH(QString, name);
+  QFETCH(QStringList, labels);
+  auto* control = form_->findChild<QWidget*>(QTest::currentDataTag());
+  QVERIFY(control);
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+  QVERIFY(spoken);
+  QCOMPARE(spoken->text(QAccessible::Name), name);
+
+  QStringList labelled_by;
+  for (const auto& [label, relation] :
+       spoken->relations(QAccessible::Label)) {
+    labelled_by << label->object()->objectName();
+  }
+  labelled_by.sort();
+  labels.sort();
+  QCOMPARE(labelled_by, labels);
+}
+
 void Form1Test::enterAndEscapeRunNothing_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<int>("key");
@@ -258,6 +323,74 @@ void Form1Test::enterAndEscapeRunNothing() {
   QCOMPARE(Field("Text7")->text(), QString("as it was"));
   QVERIFY(!QApplication::activeModalWidget());
   QVERIFY(form_->isVisible());
+}
+
+void Form1Test::keysPressGo_data() {
+  QTest::addColumn<QString>("focused");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QString>("result");
+
+  const int ctrl = Qt::ControlModifier;
+  const int keypad = Qt::KeypadModifier;
+  const QString joined = "0xabcd";
+  const QString planes = "0xab,0x12,0xcd,0x34,";
+  const QString masked = "0xab,0x12,0xf0,0xcd,0x34,0x0f,";
+  auto row = [](const char* tag, const char* focused, Qt::Key key,
+                int modifiers, const QString& result) {
+    QTest::newRow(tag) << QString(focused) << int(key) << modifiers << result;
+  };
+  row("Return on Command1", "Command1", Qt::Key_Return, 0, joined);
+  row("keypad Enter on Command2", "Command2", Qt::Key_Enter, keypad, planes);
+  row("Space on Command3", "Command3", Qt::Key_Space, 0, masked);
+  row("Ctrl+Return in Text1", "Text1", Qt::Key_Return, ctrl, joined);
+  row("Ctrl+Return in Text2", "Text2", Qt::Key_Return, ctrl, planes);
+  row("Ctrl+keypad Enter in Text4", "Text4", Qt::Key_Enter, ctrl | keypad,
+      masked);
+  row("Ctrl+Return in Text5", "Text5", Qt::Key_Return, ctrl, masked);
+  row("Ctrl+Return in Text7 runs nothing", "Text7", Qt::Key_Return, ctrl,
+      "as it was");
+  row("Shift+Return on Command1 runs nothing", "Command1", Qt::Key_Return,
+      Qt::ShiftModifier, "as it was");
+}
+
+void Form1Test::keysPressGo() {
+  QFETCH(QString, focused);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(QString, result);
+  FillRows();
+  Field("Text7")->setText("as it was");
+  auto* target = form_->findChild<QWidget*>(focused);
+  target->setFocus();
+  QCOMPARE(QApplication::focusWidget(), target);
+
+  const Outcome outcome = Run([&] {
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  });
+  QCOMPARE(outcome.sentence, QString());
+  QCOMPARE(Field("Text7")->text(), result);
+}
+
+void Form1Test::keysCloseTheWindow_data() {
+  QTest::addColumn<QString>("focused");
+  QTest::addColumn<int>("key");
+  for (const char* focused : {"Text1", "Command2", "Text7"}) {
+    for (const auto& [name, key] :
+         {std::pair{"Ctrl+Q", Qt::Key_Q}, std::pair{"Ctrl+W", Qt::Key_W}}) {
+      const QByteArray tag = QByteArray(name) + " in " + focused;
+      QTest::newRow(tag.constData()) << QString(focused) << int(key);
+    }
+  }
+}
+
+void Form1Test::keysCloseTheWindow() {
+  QFETCH(QString, focused);
+  QFETCH(int, key);
+  auto* target = form_->findChild<QWidget*>(focused);
+  target->setFocus();
+  QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
+  QVERIFY(!form_->isVisible());
 }
 
 void Form1Test::buttons_data() {
@@ -303,6 +436,14 @@ void Form1Test::buttons() {
   QLineEdit* text7 = Field("Text7");
   text7->setFocus();
   QTest::keyClicks(text7, "0xee,0xff,");
+  // The busy cursor shows whenever Text7 changes during a click.
+  int changes = 0;
+  int busy_changes = 0;
+  const QMetaObject::Connection watch =
+      connect(text7, &QLineEdit::textChanged, this, [&] {
+        ++changes;
+        busy_changes += Busy();
+      });
 
   Outcome first = Click(button);
   QVERIFY(!first.box_shown);
@@ -311,6 +452,19 @@ void Form1Test::buttons() {
   Outcome second = Click(button);
   QVERIFY(!second.box_shown);
   QCOMPARE(text7->text(), result);
+  disconnect(watch);
+  QVERIFY(changes > 0);
+  QCOMPARE(busy_changes, changes);
+  QVERIFY(!QGuiApplication::overrideCursor());
+
+  // The result is focused and selected: Ctrl+C copies it.
+  QCOMPARE(QApplication::focusWidget(), text7);
+  QCOMPARE(text7->selectedText(), result);
+  QGuiApplication::clipboard()->setText("before");
+  QTest::keyClick(text7, Qt::Key_C, Qt::ControlModifier);
+  if (!result.isEmpty()) {
+    QCOMPARE(QGuiApplication::clipboard()->text(), result);
+  }
 
   QCOMPARE(Field("Text1")->text(), text1);
   QCOMPARE(Field("Text2")->text(), text2);
@@ -325,27 +479,30 @@ void Form1Test::pastedLineBreaks_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("result");
 
-  QTest::newRow("CR LF inside become spaces, trailing ones go")
-      << "Text1" << "layer1[] = {\r\n0xab,0xcd\r\n};\r\n" << ""
-      << "Command1" << "layer1[] = { 0xabcd };";
-  QTest::newRow("lone LF and CR become spaces")
-      << "Text1" << "{0xab,\n0xcd,\r0x12,0x34}\n" << ""
-      << "Command1" << "{0xabcd, 0x1234}";
-  QTest::newRow("several trailing line breaks go")
-      << "Text1" << "0xab,0xcd\r\n\n\r" << "" << "Command1" << "0xabcd";
-  // Halving counts characters: CR LF must count as one, like LF.
+  // A "//" comment ends at its line break: were the lines lost, the first
+  // comment would swallow the values and the "};" after it.
+  QTest::newRow("comments at line ends survive")
+      << "Text1"
+      << "const unsigned char hero[] = {\n  0xab, 0xcd, // row 0\n"
+         "  0x12, 0x34  // row 1\n};"
+      << "" << "Command1"
+      << "const unsigned char hero[] = {\n  0xabcd, // row 0\n"
+         "  0x1234  // row 1\n};";
+  QTest::newRow("CR LF lines kept, trailing ones too")
+      << "Text1" << "layer1[] = {\r\n0xab,0xcd,\r\n0x12,0x34\r\n};\r\n" << ""
+      << "Command1" << "layer1[] = {\r\n0xabcd,\r\n0x1234\r\n};\r\n";
+  QTest::newRow("lone CR lines kept")
+      << "Text1" << "{0xab,0xcd,\r0x12,0x34}\r" << "" << "Command1"
+      << "{0xabcd,\r0x1234}\r";
   QTest::newRow("arrays on two lines, LF")
       << "Text2" << "{0xab,0xcd};\n{0x12,0x34};\n" << ""
       << "Command2" << "0xab,0x12,0xcd,0x34,";
-  QTest::newRow("arrays on two lines, CR LF")
-      << "Text2" << "{0xab,0xcd};\r\n{0x12,0x34};\r\n" << ""
-      << "Command2" << "0xab,0x12,0xcd,0x34,";
   QTest::newRow("values wrapped in both planes, CR LF and LF")
-      << "Text2" << "{0xab,\r\n0xcd};{0x12,\n0x34};" << ""
-      << "Command2" << "0xab, 0x12, 0xcd,0x34,";
+      << "Text2" << "a[] = {0xab,\r\n0xcd};\r\nb[] = {0x12,\n0x34};\r\n" << ""
+      << "Command2" << "0xab,\r\n0x12,\n0xcd,0x34,";
   QTest::newRow("sprite and mask over several lines")
       << "Text4" << "{0xab,0xcd};\r\n{0x12,0x34};\r\n" << "{0xf0,\r\n0x0f};\r\n"
-      << "Command3" << "0xab,0x12,0xf0, 0xcd,0x34,0x0f,";
+      << "Command3" << "0xab,0x12,0xf0,\r\n0xcd,0x34,0x0f,";
 }
 
 void Form1Test::pastedLineBreaks() {
@@ -361,27 +518,30 @@ void Form1Test::pastedLineBreaks() {
   const Outcome outcome = Click(button);
   QCOMPARE(outcome.sentence, QString());
   QCOMPARE(Field("Text7")->text(), result);
+  // Copying the result gives its lines back.
+  QTest::keyClick(Field("Text7"), Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), result);
 }
 
-void Form1Test::everyWayInHandlesLineBreaks_data() {
+void Form1Test::everyWayInKeepsLineBreaks_data() {
   QTest::addColumn<QString>("way");
   for (const char* way : {"Ctrl+V", "context menu", "drop", "setText"}) {
     QTest::newRow(way) << QString(way);
   }
 }
 
-void Form1Test::everyWayInHandlesLineBreaks() {
+void Form1Test::everyWayInKeepsLineBreaks() {
   QFETCH(QString, way);
-  const QString text = "{0xab,0xcd};\r\n{0x12,0x34};\r\n";
-  QLineEdit* text2 = Field("Text2");
-  text2->setFocus();
+  const QString text = "{0xab,0xcd, // w\r\n0x12,0x34};\r\n";
+  QLineEdit* text1 = Field("Text1");
+  text1->setFocus();
   if (way == "Ctrl+V") {
-    Paste(text2, text);
+    Paste(text1, text);
   } else if (way == "context menu") {
     QGuiApplication::clipboard()->setText(text);
     QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5),
-                           text2->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(text2, &open);
+                           text1->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(text1, &open);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
     QAction* paste = nullptr;
@@ -396,19 +556,19 @@ void Form1Test::everyWayInHandlesLineBreaks() {
     data.setText(text);
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
                           Qt::NoModifier);
-    QApplication::sendEvent(text2, &enter);
+    QApplication::sendEvent(text1, &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
                     Qt::NoModifier);
-    QApplication::sendEvent(text2, &drop);
+    QApplication::sendEvent(text1, &drop);
     QVERIFY(drop.isAccepted());
   } else {
-    text2->setText(text);
+    text1->setText(text);
   }
-  QCOMPARE(text2->text(), text);
+  QCOMPARE(text1->text(), text);
 
-  QVERIFY(!Click("Command2").box_shown);
-  QCOMPARE(Field("Text7")->text(), QString("0xab,0x12,0xcd,0x34,"));
+  QVERIFY(!Click("Command1").box_shown);
+  QCOMPARE(Field("Text7")->text(), QString("{0xabcd, // w\r\n0x1234};\r\n"));
 }
 
 void Form1Test::multiLinePasteUndoes() {
@@ -417,7 +577,7 @@ void Form1Test::multiLinePasteUndoes() {
   QTest::keyClicks(text1, "0xab,0xcd");
   Paste(text1, ",\r\n0x12,0x34\r\n");
   QVERIFY(!Click("Command1").box_shown);
-  QCOMPARE(Field("Text7")->text(), QString("0xabcd, 0x1234"));
+  QCOMPARE(Field("Text7")->text(), QString("0xabcd,\r\n0x1234\r\n"));
 
   // The paste is one step of the field's own undo history, as always.
   text1->setFocus();
@@ -466,53 +626,105 @@ void Form1Test::longInputConvertsInFull() {
 
 void Form1Test::refusedInput_data() {
   QTest::addColumn<QString>("button");
-  QTest::addColumn<QString>("text1");
-  QTest::addColumn<QString>("text2");
-  QTest::addColumn<QString>("text4");
-  QTest::addColumn<QString>("text5");
-  QTest::addColumn<QString>("sentence");
+  QTest::addColumn<QStringList>("fields");  // Text1, Text2, Text4, Text5
+  QTest::addColumn<QString>("sentence");    // the conversion's own
+  QTest::addColumn<QString>("quoted");      // text the sentence must hold
+  QTest::addColumn<QString>("fault");       // the field at fault
+  QTest::addColumn<QString>("selected");    // the text selected there
+  QTest::addColumn<int>("at");              // where, in UTF-16 units
 
-  QTest::newRow("odd count of values")
-      << "Command1" << "0xab,0xcd,\r\n0x12" << "" << "" << ""
-      << Refusal([] { conversions::JoinBytePairs("0xab,0xcd, 0x12"); });
-  QTest::newRow("layer 2 short of values")
-      << "Command2" << "" << "{0xab,0xcd,0xef};{0x12,0x34};" << "" << ""
-      << Refusal([] {
-           conversions::InterleavePlanes("{0xab,0xcd,0xef};{0x12,0x34};");
-         });
-  QTest::newRow("empty mask")
-      << "Command3" << "" << "" << "{0xab,0xcd};{0x12,0x34};" << ""
-      << Refusal([] {
-           conversions::InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "");
-         });
+  auto row = [](const char* tag, const char* button, const QStringList& fields,
+                const char* fault, const QString& selected, int at,
+                const QString& quoted = QString()) {
+    const std::string t1 = fields[0].toStdString();
+    const std::string t2 = fields[1].toStdString();
+    const std::string t4 = fields[2].toStdString();
+    const std::string t5 = fields[3].toStdString();
+    const QString sentence = Refusal([&] {
+      if (QByteArray(button) == "Command1") conversions::JoinBytePairs(t1);
+      if (QByteArray(button) == "Command2") conversions::InterleavePlanes(t2);
+      if (QByteArray(button) == "Command3") conversions::InterleavePlanes(t4, t5);
+    });
+    QTest::newRow(tag) << QString(button) << fields << sentence << quoted
+                       << QString(fault) << selected << at;
+  };
+  // Selection offsets count UTF-16 units: "é" is 1 (2 bytes in UTF-8),
+  // "日" 1 (3 bytes), "😀" 2 (4 bytes).
+  row("odd count over two lines", "Command1",
+      {"0xab,0xcd,\r\n0x12", "", "", ""}, "Text1", "0x12", 12);
+  row("non-ASCII value without partner", "Command1",
+      {"ß = {0xé0xcd};", "", "", ""}, "Text1", "0xé0xcd", 5, "0xé");
+  row("empty value after a surrogate pair", "Command1",
+      {"😀 {0xab,0x,0xcd,0x12};", "", "", ""}, "Text1", "0x", 9);
+  row("empty value 5001 in a long field", "Command1",
+      {"é{" + Repeat("0xab,", 20000) + "0x,0xcd};", "", "", ""}, "Text1",
+      "0x", 2 + 20000 * 5, "20001");
+  row("values split by a declaration after 日本", "Command1",
+      {"日本[] = {0x1,0x2,0x3};b[] = {0x4,0x5,0x6};", "", "", ""}, "Text1",
+      "};b[] = {", 19);
+  row("three arrays", "Command2",
+      {"", "é{0xab};{0x12};{0x34};", "", ""}, "Text2", "};", 20);
+  row("layer 2 short of values", "Command2",
+      {"", "{0xab,0xcd,0xef};{0x12,0x34};", "", ""}, "Text2", "0xef", 11);
+  row("comment never closed in the sprite", "Command3",
+      {"", "", "{0xab,0xcd};{0x12,0x34}; /* ü", "{0xf0,0x0f};"}, "Text4",
+      "/*", 25);
+  row("empty value in the mask after non-ASCII", "Command3",
+      {"", "", "{0xab,0xcd};{0x12,0x34};", "é {0xf0,0x};"}, "Text5", "0x", 8);
+  // Short of mask values: the first value of layer 1 without a partner.
+  row("empty mask", "Command3",
+      {"", "", "{0xab,0xcd};{0x12,0x34};", ""}, "Text4", "0xab", 1);
+  row("a mask value too many", "Command3",
+      {"", "", "{0xab,0xcd};{0x12,0x34};", "{0xf0,0x0f,0xé};"}, "Text5",
+      "0xé", 11);
 }
 
 void Form1Test::refusedInput() {
   QFETCH(QString, button);
-  QFETCH(QString, text1);
-  QFETCH(QString, text2);
-  QFETCH(QString, text4);
-  QFETCH(QString, text5);
+  QFETCH(QStringList, fields);
   QFETCH(QString, sentence);
-  Field("Text1")->setText(text1);
-  Field("Text2")->setText(text2);
-  Field("Text4")->setText(text4);
-  Field("Text5")->setText(text5);
+  QFETCH(QString, quoted);
+  QFETCH(QString, fault);
+  QFETCH(QString, selected);
+  QFETCH(int, at);
+  const QStringList names = {"Text1", "Text2", "Text4", "Text5"};
+  for (int i = 0; i < names.size(); ++i) Field(names[i])->setText(fields[i]);
   Field("Text7")->setText("an earlier result");
 
   const Outcome outcome = Click(button);
   QVERIFY(outcome.box_shown);
   QCOMPARE(outcome.title, QString("boo!"));
   QCOMPARE(outcome.icon, QMessageBox::Warning);
+  QVERIFY(!outcome.busy_under_box);
+  QVERIFY(!QGuiApplication::overrideCursor());
+
+  // The conversion's sentence, UTF-8 read as such, after the field's name.
+  const QMap<QString, QString> where = {
+      {"Text1", "In the data of row 1, "},
+      {"Text2", "In the sprite of row 2, "},
+      {"Text4", "In the sprite of row 3, "},
+      {"Text5", "In the mask of row 3, "}};
   QVERIFY(!sentence.isEmpty());
-  QCOMPARE(outcome.sentence, sentence);
+  QVERIFY2(outcome.sentence.startsWith(where[fault]), qPrintable(outcome.sentence));
+  QCOMPARE(outcome.sentence.mid(where[fault].size() + 1), sentence.mid(1));
+  QVERIFY(outcome.sentence.contains(quoted));
+
   QCOMPARE(outcome.text7_under_box, QString());
   QCOMPARE(Field("Text7")->text(), QString());
-  QCOMPARE(Field("Text1")->text(), text1);
-  QCOMPARE(Field("Text2")->text(), text2);
-  QCOMPARE(Field("Text4")->text(), text4);
-  QCOMPARE(Field("Text5")->text(), text5);
+  for (int i = 0; i < names.size(); ++i) {
+    QCOMPARE(Field(names[i])->text(), fields[i]);
+  }
   QVERIFY(form_->isVisible());
+
+  // Once the box is closed, the fault is selected in its field, the cursor
+  // at its start, and Ctrl+C copies it.
+  QLineEdit* field = Field(fault);
+  QTRY_COMPARE(QApplication::focusWidget(), field);
+  QCOMPARE(field->selectedText(), selected);
+  QCOMPARE(field->selectionStart(), at);
+  QCOMPARE(field->cursorPosition(), at);
+  QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), selected);
 }
 
 QTEST_MAIN(Form1Test)
