@@ -13,12 +13,14 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
         run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
     if (run.run_type != Run::RT_Iteration && !median) continue;
     Result& result = results_[run.run_name.function_name];
-    const double ns = run.GetAdjustedCPUTime() /
-                      benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+    // CPU time, unless the benchmark asked for real or manual time.
+    const double time = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime()
+                                                       : run.GetAdjustedRealTime();
+    const double ns = time / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
     if (median) {
       result.median_ns = ns;
     } else {
-      result.cpu_ns.push_back(ns);
+      result.times_ns.push_back(ns);
     }
     for (const auto& [counter, value] : run.counters) {
       result.counters[counter] = value.value;
@@ -30,7 +32,7 @@ double MedianReporter::Time(const std::string& name) const {
   auto it = results_.find(name);
   if (it == results_.end()) return -1;
   if (it->second.median_ns >= 0) return it->second.median_ns;
-  std::vector<double> times = it->second.cpu_ns;
+  std::vector<double> times = it->second.times_ns;
   if (times.empty()) return -1;
   std::sort(times.begin(), times.end());
   const std::size_t n = times.size();

@@ -1,6 +1,6 @@
 // A Google Benchmark reporter that prints as usual and keeps each
-// benchmark's median CPU time and its counters, for a table of ratios at the
-// end of a run.
+// benchmark's median CPU time (or its real or manual time, where it asked
+// for that) and its counters, for a table of ratios at the end of a run.
 
 #ifndef SPRITECONV_BENCH_MEDIAN_REPORTER_H_
 #define SPRITECONV_BENCH_MEDIAN_REPORTER_H_
@@ -17,7 +17,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override;
 
-  // Median CPU time in nanoseconds of the benchmark `name` over its
+  // Median time in nanoseconds of the benchmark `name` over its
   // repetitions, or a negative number when it did not run.
   double Time(const std::string& name) const;
 
@@ -26,7 +26,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
 
  private:
   struct Result {
-    std::vector<double> cpu_ns;  // one per repetition
+    std::vector<double> times_ns;  // one per repetition
     double median_ns = -1;       // Google Benchmark's median, when it made one
     std::map<std::string, double> counters;
   };

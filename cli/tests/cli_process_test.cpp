@@ -8,10 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <png.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include "conversions/conversions.h"
+#include "preview/preview.h"
 
 extern char** environ;
 
@@ -79,6 +84,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 struct Outcome {
   int status = -1;  // exit status, or -1 when the program did not exit
+  int signal = 0;   // the signal that ended the program, if one did
   std::string out;
   std::string err;
 };
@@ -94,28 +100,52 @@ void WriteFile(const fs::path& path, std::string_view content) {
   ASSERT_TRUE(out.flush()) << path;
 }
 
+// Where the program's standard output goes.
+struct Stdout {
+  std::string path;          // a file or device; empty: a file that is read back
+  bool closed_pipe = false;  // a pipe whose reading end is already closed
+};
+Stdout ToPath(std::string path) { return {std::move(path), false}; }
+Stdout ToClosedPipe() { return {{}, true}; }
+
 // Runs spriteconv-cli in `dir` with `args`, feeding `input` through a pipe.
-// Standard output goes to `stdout_path` when given, otherwise to a file that
-// is read back.
+// The program inherits this test's ignored SIGPIPE unless `default_sigpipe`.
 Outcome RunProgram(const fs::path& dir, const std::vector<std::string>& args,
-            std::string_view input, const std::string& stdout_path = {}) {
+                   std::string_view input, const Stdout& to = {},
+                   bool default_sigpipe = false) {
   Outcome outcome;
-  const std::string out_path = stdout_path.empty() ? (dir / ".stdout").string() : stdout_path;
+  const std::string out_path = to.path.empty() ? (dir / ".stdout").string() : to.path;
   const std::string err_path = (dir / ".stderr").string();
 
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+  int in_fds[2];
+  int out_fds[2] = {-1, -1};
+  if (pipe2(in_fds, O_CLOEXEC) != 0 || (to.closed_pipe && pipe2(out_fds, O_CLOEXEC) != 0)) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     return outcome;
   }
+  if (to.closed_pipe) close(out_fds[0]);
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, in_fds[0], STDIN_FILENO);
+  if (to.closed_pipe) {
+    posix_spawn_file_actions_adddup2(&actions, out_fds[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (default_sigpipe) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  }
 
   std::vector<char*> argv{g_program.data()};
   std::vector<std::string> copies = args;
@@ -123,29 +153,32 @@ Outcome RunProgram(const fs::path& dir, const std::vector<std::string>& args,
   argv.push_back(nullptr);
 
   pid_t pid;
-  const int spawned = posix_spawn(&pid, g_program.c_str(), &actions, nullptr,
+  const int spawned = posix_spawn(&pid, g_program.c_str(), &actions, &attributes,
                                   argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[0]);
+  posix_spawnattr_destroy(&attributes);
+  close(in_fds[0]);
+  if (to.closed_pipe) close(out_fds[1]);
   if (spawned != 0) {
-    close(pipe_fds[1]);
+    close(in_fds[1]);
     ADD_FAILURE() << "spawn " << g_program << ": " << std::strerror(spawned);
     return outcome;
   }
   // The program may stop reading early (a usage error): EPIPE then ends this.
   while (!input.empty()) {
-    const ssize_t put = write(pipe_fds[1], input.data(), input.size());
+    const ssize_t put = write(in_fds[1], input.data(), input.size());
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) break;
     input.remove_prefix(static_cast<std::size_t>(put));
   }
-  close(pipe_fds[1]);
+  close(in_fds[1]);
 
   int wait_status = 0;
   while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(wait_status)) outcome.status = WEXITSTATUS(wait_status);
-  if (stdout_path.empty()) outcome.out = ReadFile(out_path);
+  if (WIFSIGNALED(wait_status)) outcome.signal = WTERMSIG(wait_status);
+  if (to.path.empty() && !to.closed_pipe) outcome.out = ReadFile(out_path);
   outcome.err = ReadFile(err_path);
   return outcome;
 }
@@ -164,12 +197,16 @@ class CliTest : public testing::Test {
   fs::path dir_;
 };
 
-// What the program says about input that `convert` refuses.
-std::string Refusal(const std::function<void()>& convert) {
+// What the program says about input that `convert` (a conversion or a
+// preview) refuses: the place, given here by hand as FILE:LINE:COLUMN, and
+// the library's sentence.
+std::string Refusal(const std::string& where, const std::function<void()>& convert) {
   try {
     convert();
   } catch (const conversions::ConversionError& error) {
-    return std::string("spriteconv-cli: ") + error.what() + "\n";
+    return where + ": " + error.what() + "\n";
+  } catch (const preview::PreviewError& error) {
+    return where + ": " + error.what() + "\n";
   }
   ADD_FAILURE() << "the conversion was expected to refuse its input";
   return {};
@@ -193,6 +230,13 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
 }
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// An 8 x 8 tile of 2 bits per pixel, each row stored low plane first: the
+// well-known worked example of that format.
+const std::string kTile =
+    "tile[] = {\n"
+    "  0x3C,0x7E,0x42,0x42,0x42,0x42,0x42,0x42,\n"
+    "  0x7E,0x5E,0x7E,0x0A,0x7C,0x56,0x38,0x7C\n"
+    "};\n";
 const std::string kUsageStart = "Usage: spriteconv-cli join [FILE]\n";
 const std::string kNoFile = std::strerror(ENOENT);
 
@@ -206,6 +250,11 @@ std::vector<Case> Cases() {
   const std::string planes = "{0xab,0xcd};{0x12,0x34};";
   const std::string mask = "{0xf0,0x0f};";
   const std::string triplets = "0xab,0x12,0xf0,0xcd,0x34,0x0f,\n";
+  // Each with an empty value ("0x") where the comment says.
+  const std::string tiles =  // line 4, column 12
+      "tiles[] = {\r\n  0xab, 0xcd,\r  0x34, 0x56,\n  /* é日 */ 0x, 0x12\r\n};\r\n";
+  const std::string bad_mask = "mask[] = {\n  0xf0, 0x\n};\n";  // line 2, column 9
+  const std::string bad_planes = "{0xab,\n0xcd};{0x12,0x};";    // line 2, column 13
 
   // Several MiB each, made here rather than kept in the source tree.
   constexpr std::size_t kPairs = 600'000;  // about 6 MiB of byte values
@@ -257,17 +306,36 @@ std::vector<Case> Cases() {
        {{"raw.h", std::string("\0\xff\xc3{", 4) + "0xab,0xcd"}}, "", 0,
        Exactly(std::string("\0\xff\xc3{", 4) + "0xabcd\n"), Exactly("")},
 
-      // Refused input: the sentence on standard error, nothing on standard output.
+      // Refused input: FILE:LINE:COLUMN and the sentence on standard error,
+      // nothing on standard output.
       {"JoinRefusesOddCount", {"join", "sprite.h"}, {{"sprite.h", "{0xab,0xcd,0x12};"}}, "", 1,
-       Exactly(""), Exactly(Refusal([] { conversions::JoinBytePairs("{0xab,0xcd,0x12};"); }))},
+       Exactly(""),
+       Exactly(Refusal("sprite.h:1:12", [] { conversions::JoinBytePairs("{0xab,0xcd,0x12};"); }))},
       {"JoinRefusesEmptyValueOnStdin", {"join"}, {}, "0xab,0x", 1, Exactly(""),
-       Exactly(Refusal([] { conversions::JoinBytePairs("0xab,0x"); }))},
+       Exactly(Refusal("<stdin>:1:6", [] { conversions::JoinBytePairs("0xab,0x"); }))},
       {"InterleaveRefusesUnequalPlanes", {"interleave", "planes.h"},
        {{"planes.h", "{0xab,0xcd};{0x12};"}}, "", 1, Exactly(""),
-       Exactly(Refusal([] { conversions::InterleavePlanes("{0xab,0xcd};{0x12};"); }))},
+       Exactly(Refusal("planes.h:1:7",
+                       [] { conversions::InterleavePlanes("{0xab,0xcd};{0x12};"); }))},
       {"InterleaveRefusesShortMask", {"interleave", "planes.h", "-"}, {{"planes.h", planes}},
        "{0xf0};", 1, Exactly(""),
-       Exactly(Refusal([&] { conversions::InterleavePlanes(planes, "{0xf0};"); }))},
+       Exactly(Refusal("planes.h:1:7", [&] { conversions::InterleavePlanes(planes, "{0xf0};"); }))},
+
+      // The place of a refusal counts lines ended by CR LF, CR or LF, and
+      // columns in characters; a byte-order mark is no column.
+      {"RefusalPlaceInFile", {"join", "tiles.h"}, {{"tiles.h", std::string(kBom) + tiles}}, "", 1,
+       Exactly(""), Exactly(Refusal("tiles.h:4:12", [&] { conversions::JoinBytePairs(tiles); }))},
+      {"RefusalPlaceOnStdin", {"join"}, {}, tiles, 1, Exactly(""),
+       Exactly(Refusal("<stdin>:4:12", [&] { conversions::JoinBytePairs(tiles); }))},
+      {"RefusalPlaceInMaskFile", {"interleave", "planes.h", "mask.h"},
+       {{"planes.h", planes}, {"mask.h", std::string(kBom) + bad_mask}}, "", 1, Exactly(""),
+       Exactly(Refusal("mask.h:2:9", [&] { conversions::InterleavePlanes(planes, bad_mask); }))},
+      {"RefusalPlaceInMaskOnStdin", {"interleave", "planes.h", "-"}, {{"planes.h", planes}},
+       bad_mask, 1, Exactly(""),
+       Exactly(Refusal("<stdin>:2:9", [&] { conversions::InterleavePlanes(planes, bad_mask); }))},
+      {"RefusalPlaceInLayersOnStdinWithMaskFile", {"interleave", "-", "mask.h"},
+       {{"mask.h", mask}}, bad_planes, 1, Exactly(""),
+       Exactly(Refusal("<stdin>:2:13", [&] { conversions::InterleavePlanes(bad_planes, mask); }))},
 
       // Inputs that can't be read.
       {"MissingFile", {"join", "missing.h"}, {}, "", 1, Exactly(""),
@@ -277,6 +345,34 @@ std::vector<Case> Cases() {
       {"DirectoryAsFile", {"join", "."}, {}, "", 1, Exactly(""),
        Exactly(std::string("spriteconv-cli: .: ") + std::strerror(EISDIR) + "\n")},
 
+      // The preview in plain text (standard output is a file here).
+      {"PreviewTwoPlanes", {"preview", "--planes", "2", "tile.h"}, {{"tile.h", kTile}}, "", 0,
+       Exactly("  ▓▓████████▓▓  \n"
+               "  ██        ██  \n"
+               "  ██        ██  \n"
+               "  ██        ██  \n"
+               "  ██░░████████  \n"
+               "  ░░░░░░██░░██  \n"
+               "  ██░░██░░██▓▓  \n"
+               "  ▓▓██████▓▓    \n"),
+       Exactly("")},
+      {"PreviewOnePlaneOnStdin", {"preview", "--width=2"}, {}, "{0x3c,0x81,0x42,0x42};\n", 0,
+       Exactly(" ▄▀▀▀▀▄ ▀▄    ▄▀\n"), Exactly("")},  // two values to a row
+      {"PreviewRefusesOnStdin", {"preview"}, {}, std::string(kBom) + "t[] = {\n 0xab,0xzz};", 1,
+       Exactly(""),
+       Exactly(Refusal("<stdin>:2:7", [] { preview::Draw("t[] = {\n 0xab,0xzz};", {}); }))},
+      {"PreviewRefusesAShortRow", {"preview", "--planes", "3", "tile.h"},
+       {{"tile.h", "0xab,0xcd,0xef,\n0x12,0x34"}}, "", 1, Exactly(""),
+       Exactly(Refusal("tile.h:2:1", [] {
+         preview::Draw("0xab,0xcd,0xef,\n0x12,0x34", {.planes = 3});
+       }))},
+      {"PreviewCantWritePng", {"preview", "-o", "missing/tile.png", "tile.h"},
+       {{"tile.h", kTile}}, "", 1, Exactly(""),
+       Exactly("spriteconv-cli: missing/tile.png: " + kNoFile + "\n")},
+      {"PreviewPngTooLarge", {"preview", "--width=65536", "-o", "t.png", "--scale=64", "-"}, {},
+       Repeat("0xab", 65536, ","), 1, Exactly(""),
+       StartingWith("spriteconv-cli: A PNG of 33554432 x 64 pixels is too large")},
+
       // Usage errors, --help and --version.
       UsageCase("NoCommand", {}, "no command given"),
       UsageCase("UnknownCommand", {"split", "sprite.h"}, "unknown command 'split'"),
@@ -284,6 +380,10 @@ std::vector<Case> Cases() {
       UsageCase("JoinTooManyOperands", {"join", "a.h", "b.h"}, "too many operands for 'join'"),
       UsageCase("InterleaveTooManyOperands", {"interleave", "a.h", "b.h", "c.h"},
                 "too many operands for 'interleave'"),
+      UsageCase("PreviewPlanes", {"preview", "--planes", "4", "tile.h"},
+                "--planes must be 1, 2 or 3, not '4'"),
+      UsageCase("PreviewOptionOfJoin", {"join", "--lsb-first"},
+                "'--lsb-first' is an option of 'preview'"),
       UsageCase("StdinTwice", {"interleave", "-", "-"},
                 "only one input can be read from standard input"),
       {"Help", {"--help"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
@@ -319,11 +419,166 @@ TEST_F(CliTest, FullStandardOutputFails) {
   WriteFile(dir_ / "sprite.h", "0xab,0xcd");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"join", "sprite.h"}, std::vector<std::string>{"--version"}}) {
-    const Outcome outcome = RunProgram(dir_, args, "", "/dev/full");
+    const Outcome outcome = RunProgram(dir_, args, "", ToPath("/dev/full"));
     EXPECT_EQ(outcome.status, 1) << args[0];
     EXPECT_EQ(outcome.err,
               std::string("spriteconv-cli: standard output: ") + std::strerror(ENOSPC) + "\n");
   }
+}
+
+// Standard input may be a file that someone has read part of already: the
+// program reads from where the file stands, as cat would.
+TEST_F(CliTest, StandardInputFromTheMiddleOfAFile) {
+  // More than a page in front, so that the rest starts off a page boundary.
+  WriteFile(dir_ / "in.h", std::string(4999, 'x') + "\n" + "0xab,0xcd\n");
+  const std::string command = "cd '" + dir_.string() +
+                              "' && { dd bs=5000 count=1 of=/dev/null 2>/dev/null; exec '" +
+                              g_program + "' join > out.txt; } < in.h";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(dir_ / "out.txt"), "0xabcd\n");
+}
+
+// The conversions' fixture files, written the way real tools write them,
+// through the program: each result as the library gives it (with the line
+// break the program adds), each refusal at its place in the file.
+TEST_F(CliTest, Fixtures) {
+  struct FixtureCase {
+    std::vector<std::string> args;  // the fixture's name last
+    std::string expected;           // the fixture holding the result, or
+    std::string where;              // FILE:LINE:COLUMN of the refusal
+  };
+  const FixtureCase cases[] = {
+      {{"join", "tiles_crlf.h"}, "tiles_crlf.joined.h", ""},
+      {{"join", "xxd.h"}, "xxd.joined.h", ""},
+      {{"join", "bitmap_art.h"}, "bitmap_art.joined.h", ""},
+      {{"interleave", "drum_pair.h"}, "drum_pair.interleaved.txt", ""},
+      {{"join", "epaper_upper.h"}, "", "epaper_upper.h:2:1"},
+      {{"interleave", "epaper_upper.h"}, "", "epaper_upper.h:2:1"},
+  };
+  const fs::path fixtures = SPRITECONV_FIXTURES;
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const std::string text = ReadFile(fixtures / c.args[1]);
+    ASSERT_FALSE(text.empty());
+    WriteFile(dir_ / c.args[1], text);
+    const Outcome outcome = RunProgram(dir_, c.args, "");
+    if (c.where.empty()) {
+      std::string expected = ReadFile(fixtures / c.expected);
+      if (!expected.ends_with('\n')) expected += '\n';
+      EXPECT_EQ(outcome.status, 0);
+      EXPECT_TRUE(Matches(outcome.out, Exactly(expected)));
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.out, "");
+      EXPECT_TRUE(outcome.err.starts_with(c.where + ": ")) << outcome.err;
+    }
+  }
+}
+
+// A PNG file read back with libpng as 8-bit RGBA.
+struct Png {
+  std::size_t width = 0;
+  std::size_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+bool ReadPng(const std::string& bytes, Png& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    ADD_FAILURE() << "not a PNG: " << image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  png.width = image.width;
+  png.height = image.height;
+  png.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, png.rgba.data(), 0, nullptr)) {
+    ADD_FAILURE() << "libpng: " << image.message;
+    return false;
+  }
+  return true;
+}
+
+// The preview as a PNG file, read back pixel by pixel.
+TEST_F(CliTest, PreviewWritesPng) {
+  struct PngCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;                    // standard input
+    int scale;
+    std::vector<std::string_view> rows;  // palette indices, '.' transparent
+    bool greys;                          // 2 or 3 planes
+  };
+  const std::vector<PngCase> cases = {
+      {"TileScaled", {"preview", "--planes", "2", "-o", "out.png", "--scale", "3", "tile.h"}, "",
+       3,
+       {"02333320", "03000030", "03000030", "03000030", "03133330", "01113130", "03131320",
+        "02333200"},
+       true},
+      {"MaskSetIsTransparent", {"preview", "--planes=3", "-o", "out.png"}, "0xff,0x00,0xf0", 1,
+       {"....1111"}, true},
+      {"MaskSetIsOpaque", {"preview", "--planes=3", "--mask=opaque", "-o", "out.png"},
+       "0xff,0x00,0xf0", 1, {"1111...."}, true},
+      {"LowPlaneSecond", {"preview", "--planes=2", "--low-plane=second", "-o", "out.png"},
+       "0x3C,0x7E", 1, {"01333310"}, true},
+      {"LsbFirst", {"preview", "--lsb-first", "-o", "out.png"}, "0x01,0x80,0x3", 1,
+       {"10000000", "00000001", "11000000"}, false},
+      {"ToStandardOutput", {"preview", "--bits=4", "--width=2", "-o", "-", "--scale=2"},
+       "0x9,0x6", 2,
+       {"10010110"}, false},
+  };
+  // Four greys from white to black.
+  constexpr std::uint8_t kGreys[] = {255, 170, 85, 0};
+  WriteFile(dir_ / "tile.h", kTile);
+  for (const PngCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "out.png");
+    const Outcome outcome = RunProgram(dir_, c.args, c.input);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const bool to_file = std::find(c.args.begin(), c.args.end(), "out.png") != c.args.end();
+    if (to_file) {
+      EXPECT_EQ(outcome.out, "");
+    }
+    Png png;
+    ASSERT_TRUE(ReadPng(to_file ? ReadFile(dir_ / "out.png") : outcome.out, png));
+    const std::size_t scale = static_cast<std::size_t>(c.scale);
+    ASSERT_EQ(png.width, c.rows[0].size() * scale);
+    ASSERT_EQ(png.height, c.rows.size() * scale);
+    for (std::size_t y = 0; y < png.height; ++y) {
+      for (std::size_t x = 0; x < png.width; ++x) {
+        const char pixel = c.rows[y / scale][x / scale];
+        std::array<std::uint8_t, 4> expected{0, 0, 0, 0};  // transparent
+        if (pixel != '.') {
+          const std::uint8_t grey = c.greys ? kGreys[pixel - '0'] : (pixel == '1' ? 0 : 255);
+          expected = {grey, grey, grey, 255};
+        }
+        const std::uint8_t* got = &png.rgba[(y * png.width + x) * 4];
+        ASSERT_EQ((std::array<std::uint8_t, 4>{got[0], got[1], got[2], got[3]}), expected)
+            << "pixel " << x << ", " << y;
+      }
+    }
+  }
+}
+
+// A reader that goes away (as "| head -c 20" does) ends the program by
+// SIGPIPE, silently, as it ends cat or grep; where SIGPIPE is ignored, the
+// write fails and the program says so and exits 1.
+TEST_F(CliTest, ClosedPipeOnStandardOutput) {
+  WriteFile(dir_ / "sprite.h", "0xab,0xcd");
+  const std::vector<std::string> args{"join", "sprite.h"};
+
+  const Outcome by_signal =
+      RunProgram(dir_, args, "", ToClosedPipe(), /*default_sigpipe=*/true);
+  EXPECT_EQ(by_signal.signal, SIGPIPE);
+  EXPECT_EQ(by_signal.err, "");
+
+  const Outcome ignored = RunProgram(dir_, args, "", ToClosedPipe());
+  EXPECT_EQ(ignored.status, 1);
+  EXPECT_EQ(ignored.err,
+            std::string("spriteconv-cli: standard output: ") + std::strerror(EPIPE) + "\n");
 }
 
 }  // namespace
@@ -335,6 +590,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_program = fs::absolute(argv[1]).string();
+  // Writing a case's input to a program that stopped reading must not end
+  // the test; the programs inherit this unless a test says otherwise.
   std::signal(SIGPIPE, SIG_IGN);
   return RUN_ALL_TESTS();
 }

@@ -64,6 +64,10 @@ needs() {
   done
 }
 needs libc6 libstdc++6
+for p in "${programs[@]}"; do
+  # From dpkg-shlibdeps: libpng, which spriteconv-cli writes previews with.
+  if [ "$p" = spriteconv-cli ]; then needs libpng16-16; fi
+done
 if $has_window; then
   # From dpkg-shlibdeps: the Qt libraries the window links.
   needs libqt6core6 libqt6widgets6

@@ -1,0 +1,243 @@
+// The parts of spriteconv-cli without I/O: the preview's options, where a
+// refusal is shown, and a preview drawn as text.
+
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "conversions/conversions.h"
+#include "preview/preview.h"
+
+namespace {
+
+using conversions::Input;
+using conversions::Place;
+
+using preview::BitOrder;
+using preview::Layout;
+using preview::LowPlane;
+using preview::MaskBit;
+
+cli::Invocation Parse(std::initializer_list<std::string_view> args) {
+  const std::vector<std::string_view> list(args);
+  return cli::ParseArguments(list);
+}
+
+TEST(ParseArgumentsTest, ReadsThePreviewOptions) {
+  struct Case {
+    std::string name;
+    cli::Invocation invocation;
+    std::string input;
+    Layout layout;
+    std::string png;
+    int scale;
+  };
+  const Case cases[] = {
+      {"Defaults", Parse({"preview"}), "-", {}, "", 1},
+      {"File", Parse({"preview", "tile.h"}), "tile.h", {}, "", 1},
+      {"EveryOption",
+       Parse({"preview", "--planes", "3", "--bits", "16", "--width", "2", "--low-plane",
+              "second", "--mask", "opaque", "--lsb-first", "-o", "t.png", "--scale", "4",
+              "tile.h"}),
+       "tile.h",
+       {.planes = 3, .bits = 16, .width = 2, .low_plane = LowPlane::kSecond,
+        .mask = MaskBit::kOpaque, .bit_order = BitOrder::kLsbFirst},
+       "t.png",
+       4},
+      {"ValuesAfterEquals", Parse({"--planes=2", "preview", "--mask=transparent", "--width=65536"}),
+       "-", {.planes = 2, .width = 65536}, "", 1},
+      {"DashValues", Parse({"preview", "-o", "-", "-"}), "-", {}, "-", 1},
+      {"LowPlaneFirst", Parse({"preview", "--low-plane", "first", "--", "-x.h"}), "-x.h",
+       {.low_plane = LowPlane::kFirst}, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* preview = std::get_if<cli::Preview>(&c.invocation);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->input, c.input);
+    EXPECT_TRUE(preview->layout == c.layout);
+    EXPECT_EQ(preview->png, c.png);
+    EXPECT_EQ(preview->scale, c.scale);
+  }
+}
+
+TEST(ParseArgumentsTest, RefusesWrongPreviewOptions) {
+  struct Case {
+    cli::Invocation invocation;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Parse({"preview", "--planes", "0"}), "--planes must be 1, 2 or 3, not '0'"},
+      {Parse({"preview", "--planes=4"}), "--planes must be 1, 2 or 3, not '4'"},
+      {Parse({"preview", "--bits", "65"}), "--bits must be a number from 1 to 64, not '65'"},
+      {Parse({"preview", "--bits", "+8"}), "--bits must be a number from 1 to 64, not '+8'"},
+      {Parse({"preview", "--width", "0"}),
+       "--width must be a number from 1 to 65536, not '0'"},
+      {Parse({"preview", "--width", "99999999999"}),
+       "--width must be a number from 1 to 65536, not '99999999999'"},
+      {Parse({"preview", "-o", "t.png", "--scale", ""}),
+       "--scale must be a number from 1 to 64, not ''"},
+      {Parse({"preview", "--low-plane", "high"}),
+       "--low-plane must be 'first' or 'second', not 'high'"},
+      {Parse({"preview", "--mask", "clear"}),
+       "--mask must be 'transparent' or 'opaque', not 'clear'"},
+      {Parse({"preview", "--lsb-first=yes"}), "--lsb-first takes no value"},
+      {Parse({"preview", "--planes"}), "--planes needs a value"},
+      {Parse({"preview", "-o", ""}), "-o needs a file name"},
+      {Parse({"preview", "--scale", "2"}), "--scale goes with -o"},
+      {Parse({"preview", "a.h", "b.h"}), "too many operands for 'preview'"},
+      {Parse({"join", "--planes", "2"}), "'--planes' is an option of 'preview'"},
+      {Parse({"interleave", "-o", "x.png"}), "'-o' is an option of 'preview'"},
+      {Parse({"preview", "--planes", "9", "--help"}), "--planes must be 1, 2 or 3, not '9'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto* usage = std::get_if<cli::UsageError>(&c.invocation);
+    ASSERT_NE(usage, nullptr);
+    EXPECT_EQ(usage->message, c.message);
+  }
+  EXPECT_TRUE(std::holds_alternative<cli::ShowHelp>(Parse({"preview", "--help", "--planes", "9"})));
+}
+
+TEST(PositionOfTest, CountsLinesAndCharacters) {
+  struct Case {
+    std::string_view text;
+    std::size_t offset;
+    cli::TextPosition expected;
+  };
+  const Case cases[] = {
+      {"", 0, {1, 1}},
+      {"abc", 0, {1, 1}},
+      {"abc", 2, {1, 3}},
+      {"abc", 3, {1, 4}},              // the end of the text
+      {"ab\ncd", 3, {2, 1}},
+      {"ab\r\ncd", 4, {2, 1}},         // CR LF is one line break
+      {"ab\r\ncd", 3, {2, 1}},         // between its CR and LF
+      {"ab\rcd", 3, {2, 1}},           // a lone CR ends a line
+      {"a\r\rb", 3, {3, 1}},
+      {"a\n\r\n\rb", 5, {4, 1}},
+      {"a\n\nb", 3, {3, 1}},
+      {"é日x", 5, {1, 3}},             // two bytes, three bytes, one
+      {"\t\tx", 2, {1, 3}},            // a tab is one character
+      {"\xEF\xBB\xBF" "ab", 4, {1, 2}},   // a byte-order mark is no column
+      {"\xEF\xBB\xBF" "\nab", 5, {2, 2}},
+      {"a\xEF\xBB\xBF" "b", 4, {1, 3}},   // only at the start
+      {"\xff\xff\xc3x", 3, {1, 4}},   // stray bytes: each a character but the continuation
+      {"\x80\x80x", 2, {1, 2}},        // the first byte starts one, whatever it is
+      {"a\x80\x80x", 3, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(c.text))
+                                    << " at " << c.offset);
+    const cli::TextPosition position = cli::PositionOf(c.text, c.offset);
+    EXPECT_EQ(position.line, c.expected.line);
+    EXPECT_EQ(position.column, c.expected.column);
+  }
+}
+
+TEST(DescribeRefusalTest, NamesTheInputAndThePlaceInIt) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> inputs;
+    std::vector<std::string_view> texts;
+    Place place;
+    std::string expected;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string with_bom = bom + "a,\n 0x";
+  const Case cases[] = {
+      {"File", {"sprite.h"}, {"a,\n 0x"}, {Input::kText, 4, 6}, "sprite.h:2:2: why"},
+      {"Stdin", {"-"}, {"a,\n 0x"}, {Input::kText, 4, 6}, "<stdin>:2:2: why"},
+      // The conversion saw the text without its byte-order mark.
+      {"ByteOrderMark", {"sprite.h"}, {with_bom}, {Input::kText, 4, 6}, "sprite.h:2:2: why"},
+      {"ByteOrderMarkOnFirstLine", {"sprite.h"}, {with_bom}, {Input::kText, 0, 1},
+       "sprite.h:1:1: why"},
+      {"MaskIsTheSecondInput", {"planes.h", "-"}, {"{0x1};{0x2};", "x\n0x"},
+       {Input::kMask, 2, 4}, "<stdin>:2:1: why"},
+      {"LayersOfThree", {"-", "mask.h"}, {"{0x1};{0x2};", "x\n0x"}, {Input::kText, 7, 10},
+       "<stdin>:1:8: why"},
+      {"PlaceAtTheEnd", {"sprite.h"}, {"0xab"}, {Input::kText, 4, 4}, "sprite.h:1:5: why"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cli::DescribeRefusal(c.inputs, c.texts, c.place, "why"), c.expected);
+  }
+}
+
+// An image of `width` pixels a row, from rows of characters: '0' to '3'
+// palette indices, '.' transparent.
+preview::Image MakeImage(int colours, std::initializer_list<std::string_view> rows) {
+  preview::Image image;
+  image.colours = colours;
+  image.height = rows.size();
+  for (const std::string_view row : rows) {
+    image.width = row.size();
+    for (const char c : row) {
+      image.pixels.push_back(c == '.' ? preview::kTransparent
+                                      : static_cast<std::uint8_t>(c - '0'));
+    }
+  }
+  return image;
+}
+
+TEST(DrawTextTest, DrawsPlainText) {
+  struct Case {
+    std::string name;
+    preview::Image image;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // Black and white: two rows to a line, a block for black.
+      {"HalfBlocks", MakeImage(2, {"0101", "0011"}), " ▀▄█\n"},
+      {"OddLastRow", MakeImage(2, {"01", "10", "11"}), "▄▀\n▀▀\n"},
+      // Greys: a row to a line, two characters to a pixel.
+      {"Greys", MakeImage(4, {"0123", "3210"}), "  ░░▓▓██\n██▓▓░░  \n"},
+      {"Transparent", MakeImage(4, {".3", "0."}), "··██\n  ··\n"},
+      {"Empty", MakeImage(2, {}), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cli::DrawText(c.image, cli::TextStyle::kPlain), c.expected);
+  }
+}
+
+TEST(DrawTextTest, DrawsInTerminalColours) {
+  // 256-colour palette: 231 white, 248 light grey, 240 dark grey, 16 black.
+  struct Case {
+    std::string name;
+    preview::Image image;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // Top in the foreground, bottom in the background.
+      {"TwoGreys", MakeImage(4, {"1", "2"}), "\x1b[48;5;240m\x1b[38;5;248m▀\x1b[0m\n"},
+      {"SameTwice", MakeImage(4, {"33", "33"}), "\x1b[38;5;16m██\x1b[0m\n"},
+      {"OnePlane", MakeImage(2, {"01"}), "\x1b[38;5;231m▀\x1b[38;5;16m▀\x1b[0m\n"},
+      // Transparent pixels leave the terminal's background.
+      {"TransparentTop", MakeImage(4, {".", "0"}), "\x1b[38;5;231m▄\x1b[0m\n"},
+      {"AllTransparent", MakeImage(4, {"..", ".."}), "  \n"},
+      {"BackgroundReset", MakeImage(4, {"10", "2."}),
+       "\x1b[48;5;240m\x1b[38;5;248m▀\x1b[49m\x1b[38;5;231m▀\x1b[0m\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cli::DrawText(c.image, cli::TextStyle::kColours), c.expected);
+  }
+}
+
+TEST(LineBreakAfterTest, AddsOneWhereMissing) {
+  EXPECT_EQ(cli::LineBreakAfter("0xabcd,"), "\n");
+  EXPECT_EQ(cli::LineBreakAfter(""), "\n");
+  EXPECT_EQ(cli::LineBreakAfter("0xabcd,\n"), "");
+  EXPECT_EQ(cli::LineBreakAfter("0xabcd,\r\n"), "");
+}
+
+}  // namespace
