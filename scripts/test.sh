@@ -26,10 +26,9 @@ cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=Release -DSPRITECONV_WERROR=ON \
 cmake --build build/ci --parallel "$jobs"
 ctest --test-dir build/ci --output-on-failure --parallel "$jobs"
 
-# The conversions and the preview's pixel model, their tests (and the command
-# line, which has no Qt)
-# once more under AddressSanitizer and UndefinedBehaviorSanitizer: any finding
-# ends its test with a failure.
+# The conversions, the preview's pixel model, their tests and the command line
+# (none of them uses Qt) once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer: any finding ends its test with a failure.
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DSPRITECONV_WERROR=ON \
   -DSPRITECONV_WINDOW=OFF -DSPRITECONV_PACKAGING=OFF --no-warn-unused-cli \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
