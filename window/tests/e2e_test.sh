@@ -10,25 +10,8 @@
 set -euo pipefail
 
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool xclip xprop; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/test.sh installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-app=
-owners=()
-cleanup() {
-  for pid in "${owners[@]}" $app; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${owners[@]}" $app; do wait "$pid" 2>/dev/null || true; done
-  stop_xvfb
-  rm -rf "$work"
-}
-source "$here/../../scripts/xvfb.sh"
-start_xvfb 1024x768x24
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/e2e_lib.sh"
+need_tools xdotool xclip xprop
 
 # Control centres, in the window's own pixels.
 declare -A at=(
@@ -74,12 +57,7 @@ boo_windows() {
   timeout 5 xdotool search --onlyvisible --name '^boo!$' 2>/dev/null | wc -l
 }
 
-"$program" </dev/null >"$work/app.log" 2>&1 &
-app=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^boo!$' | head -n 1) ||
-  fail "the window never showed"
-[ -n "$window" ] || fail "the window never showed"
-timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+start_spriteconv "$program"
 
 # Run from the build folder, where no icon theme knows spriteconv, the
 # window carries the program's own 48 px icon.

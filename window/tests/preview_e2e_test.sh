@@ -9,30 +9,10 @@
 set -euo pipefail
 
 program=$1
-here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/test.sh installs it)" >&2; exit 1; }
-done
+source "$(dirname "$0")/e2e_lib.sh"
+need_tools xdotool import convert
 
-work=$(mktemp -d)
-app=
-cleanup() {
-  [ -z "$app" ] || { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; }
-  stop_xvfb
-  rm -rf "$work"
-}
-source "$here/../../scripts/xvfb.sh"
-start_xvfb 1024x768x24
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-"$program" </dev/null >"$work/app.log" 2>&1 &
-app=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^boo!$' | head -n 1) ||
-  fail "the window never showed"
-[ -n "$window" ] || fail "the window never showed"
-timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+start_spriteconv "$program"
 
 click() {  # click <x> <y> [button], in the window's own pixels
   xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"
