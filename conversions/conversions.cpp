@@ -528,8 +528,8 @@ std::string JoinBytePairs(std::string_view text) {
       continue;
     }
     const std::string_view between = text.substr(first.end, t.begin - first.end);
-    if (text::Length(between) != 1 &&
-        !std::all_of(between.begin(), between.end(), text::IsSeparator)) {
+    if (!std::all_of(between.begin(), between.end(), text::IsSeparator) &&
+        text::Length(between) != 1) {
       Refuse("Values " + std::to_string(number - 1) + " (" + Shown(text, first) +
                  ") and " + std::to_string(number) + " (" + Shown(text, t) +
                  ") are not neighbours: " + Quote(between) +
