@@ -14,6 +14,7 @@ scripts/ensure-packages.sh g++ make cmake libbenchmark-dev libpng-dev qt6-base-d
   fonts-dejavu-core xvfb xauth xclip
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DSPRITECONV_BENCH=ON \
+  -DSPRITECONV_WINDOW=ON -DSPRITECONV_CLI=ON \
   -DSPRITECONV_TESTS=OFF >/dev/null
 cmake --build build/bench --parallel "$(nproc 2>/dev/null || echo 2)"
 
