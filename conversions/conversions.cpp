@@ -173,47 +173,6 @@ struct Plane {
   std::size_t end;
 };
 
-// Builds the interleaved result: each value goes in with what followed it in
-// its plane, every "};" turned into ",". Remembers the end of the text up to
-// the last "};", the values that come after it, and the first text that has
-// no place between two values of a clean list.
-class Result {
- public:
-  explicit Result(std::string& out) : out_(out) {}
-
-  // Appends the current value of `walker` and the text behind it.
-  template <typename Walker>
-  void Append(Walker& walker);
-
-  // Drops the text after the last "};". Throws when the result would not be
-  // a clean list or would lose values.
-  void Finish();
-
- private:
-  struct Fault {
-    std::size_t at;  // where in the result
-    std::string sentence;
-    Place place;
-  };
-
-  // Checks text[begin, end) of a plane, which holds no token and goes into
-  // the result at `at_in_result`: only commas and white space belong there.
-  // `named()` names the value in front of it.
-  template <typename Named>
-  void CheckPlain(const Plane& plane, std::size_t begin, std::size_t end,
-                  std::size_t at_in_result, const Named& named);
-  void Note(std::size_t at, std::string sentence, Place place) {
-    if (!fault_) fault_ = Fault{at, std::move(sentence), place};
-  }
-
-  std::string& out_;
-  std::size_t kept_ = 0;        // end of the result up to the last "};"
-  std::size_t closers_ = 0;
-  std::size_t values_after_ = 0;  // values since the last "};"
-  Place first_after_;            // the first of them
-  std::optional<Fault> fault_;  // the first, which is the first in the result
-};
-
 // Walks the values of a plane.
 class PlaneWalker {
  public:
@@ -249,8 +208,48 @@ class PlaneWalker {
   std::size_t number_ = 1;  // of the current value
 };
 
-template <typename Walker>
-void Result::Append(Walker& walker) {
+// Builds the interleaved result: each value goes in with what followed it in
+// its plane, every "};" turned into ",". Remembers the end of the text up to
+// the last "};", the values that come after it, and the first text that has
+// no place between two values of a clean list.
+class Result {
+ public:
+  explicit Result(std::string& out) : out_(out) {}
+
+  // Appends the current value of `walker` and the text behind it.
+  void Append(PlaneWalker& walker);
+
+  // Drops the text after the last "};". Throws when the result would not be
+  // a clean list or would lose values.
+  void Finish();
+
+ private:
+  struct Fault {
+    std::size_t at;  // where in the result
+    std::string sentence;
+    Place place;
+  };
+
+  // Checks text[begin, end) of a plane, which holds no token and goes into
+  // the result at `at_in_result`: only commas and white space belong there.
+  // `named()` names the value in front of it.
+  template <typename Named>
+  void CheckPlain(const Plane& plane, std::size_t begin, std::size_t end,
+                  std::size_t at_in_result, const Named& named);
+  void Note(std::size_t at, std::string sentence, Place place) {
+    if (!fault_) fault_ = Fault{at, std::move(sentence), place};
+  }
+
+  std::string& out_;
+  std::size_t kept_ = 0;        // end of the result up to the last "};"
+  std::size_t closers_ = 0;
+  std::size_t values_after_ = 0;  // values since the last "};"
+  Place first_after_;            // the first of them
+  std::optional<Fault> fault_;  // the first, which is the first in the result
+};
+
+
+void Result::Append(PlaneWalker& walker) {
   const Plane& plane = walker.plane();
   const Token value = walker.value();
   // Named only when a sentence needs it: most values never do.
