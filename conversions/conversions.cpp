@@ -23,6 +23,17 @@ std::string Values(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " value" : " values");
 }
 
+// Why values behind the last "};" can't be dropped; `closers` counts the
+// "};" in front of them.
+std::string LostValues(std::size_t lost, std::size_t closers) {
+  if (closers == 0) {
+    return "No \"};\" closes the values, so all " + Values(lost) +
+           " would be lost; end each array with \"};\".";
+  }
+  return Values(lost) +
+         " after the last \"};\" would be lost; end each array with \"};\".";
+}
+
 // At most the first few characters of `text`, and "…" where more follow.
 std::string Abridged(std::string_view text) {
   constexpr std::size_t kMaxCharacters = 24;
@@ -102,7 +113,6 @@ std::string Capitalized(std::string sentence) {
 // of each fault, for the checks that must be made before converting.
 struct Survey {
   std::size_t values = 0;
-  std::size_t upper_values = 0;
   std::optional<Token> first_upper;
   std::optional<Token> first_empty;
   std::size_t first_empty_number = 0;
@@ -125,7 +135,7 @@ Survey Walk(std::string_view text, std::size_t begin, std::size_t end,
         }
         break;
       case Token::kUpperValue:
-        if (survey.upper_values++ == 0) survey.first_upper = t;
+        if (!survey.first_upper) survey.first_upper = t;
         break;
       case Token::kUnclosedComment:
         survey.unclosed = t;
@@ -328,14 +338,7 @@ void Result::Finish() {
     throw ConversionError(fault_->sentence, fault_->place);
   }
   if (values_after_ > 0) {
-    const std::string sentence =
-        closers_ == 0
-            ? "No \"};\" closes the values, so all " + Values(values_after_) +
-                  " would be lost; end each array with \"};\"."
-            : Values(values_after_) +
-                  " after the last \"};\" would be lost; end each array with "
-                  "\"};\".";
-    throw ConversionError(sentence, first_after_);
+    throw ConversionError(LostValues(values_after_, closers_), first_after_);
   }
   out_.resize(kept_);
 }
@@ -594,13 +597,7 @@ std::string RejoinAtClosers(std::string_view text) {
     values_after = 0;
   }
   if (values_after > 0) {
-    Refuse(closers == 0
-               ? "No \"};\" closes the values, so all " + Values(values_after) +
-                     " would be lost; end each array with \"};\"."
-               : Values(values_after) +
-                     " after the last \"};\" would be lost; end each array "
-                     "with \"};\".",
-           Input::kText, *first_after);
+    Refuse(LostValues(values_after, closers), Input::kText, *first_after);
   }
   result.resize(kept);
   return result;
