@@ -44,11 +44,7 @@ int Run(Call call) {
   try {
     call();
     outcome.status = kDone;
-  } catch (const conversions::ConversionError& error) {
-    outcome.status = kRefused;
-    outcome.text = error.what();
-    outcome.place = error.place();
-  } catch (const preview::PreviewError& error) {
+  } catch (const conversions::ConversionError& error) {  // PreviewError too
     outcome.status = kRefused;
     outcome.text = error.what();
     outcome.place = error.place();

@@ -203,9 +203,7 @@ class CliTest : public testing::Test {
 std::string Refusal(const std::string& where, const std::function<void()>& convert) {
   try {
     convert();
-  } catch (const conversions::ConversionError& error) {
-    return where + ": " + error.what() + "\n";
-  } catch (const preview::PreviewError& error) {
+  } catch (const conversions::ConversionError& error) {  // PreviewError too
     return where + ": " + error.what() + "\n";
   }
   ADD_FAILURE() << "the conversion was expected to refuse its input";

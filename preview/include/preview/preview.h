@@ -104,15 +104,11 @@ struct Image {
 // [begin, end) of the text as passed). Errors that conversions::FindValues
 // raises (a comment that is never closed, an empty value, values all written
 // "0X") come out as this type too, with their sentence and place unchanged.
-class PreviewError : public std::runtime_error {
+// A PreviewError is a conversions::ConversionError, so a front end that
+// shows refusals catches both with one handler.
+class PreviewError : public conversions::ConversionError {
  public:
-  PreviewError(const std::string& sentence, conversions::Place place)
-      : std::runtime_error(sentence), place_(place) {}
-
-  const conversions::Place& place() const noexcept { return place_; }
-
- private:
-  conversions::Place place_;
+  using conversions::ConversionError::ConversionError;
 };
 
 // The image that `text` draws with `layout`.
