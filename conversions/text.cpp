@@ -1,11 +1,11 @@
 #include "text.h"
 
+#include <algorithm>
+
+#include "conversions/conversions.h"
+
 namespace conversions::text {
 namespace {
-
-constexpr bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 // Left and Right count characters a block at a time, and go byte by byte only
 // in the block where the cut falls. The count of a block compiles to vector
@@ -75,3 +75,35 @@ std::string_view Right(std::string_view text, std::size_t count) {
 }
 
 }  // namespace conversions::text
+
+namespace conversions {
+
+Location Locate(std::string_view text, std::size_t begin, std::size_t end) {
+  begin = std::min(begin, text.size());
+  end = std::clamp(end, begin, text.size());
+  // Widened to whole characters; byte 0 always starts one.
+  while (begin > 0 && begin < text.size() && text::IsContinuation(text[begin])) {
+    --begin;
+  }
+  while (end > 0 && end < text.size() && text::IsContinuation(text[end])) ++end;
+
+  Location location;
+  Position at;  // that of byte i
+  for (std::size_t i = 0; i < end; ++i) {
+    if (i == begin) location.begin = at;
+    const char c = text[i];
+    if (i > 0 && text::IsContinuation(c)) continue;
+    at.utf16 += static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1;
+    if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) {
+      ++at.line;
+      at.column = 1;
+    } else if (c != '\n') {
+      ++at.column;
+    }
+  }
+  if (begin == end) location.begin = at;
+  location.end = at;
+  return location;
+}
+
+}  // namespace conversions

@@ -13,6 +13,12 @@
 
 namespace conversions::text {
 
+// Whether `c` is a UTF-8 continuation byte (10xxxxxx). A character starts at
+// the first byte of a text and at every byte that is not one.
+constexpr bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 // ASCII white space: space, tab, CR, LF, vertical tab, form feed.
 constexpr bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' ||

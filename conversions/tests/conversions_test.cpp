@@ -13,13 +13,16 @@ namespace {
 
 using conversions::ConversionError;
 using conversions::FindValues;
+using conversions::Excerpt;
 using conversions::Input;
-using conversions::Place;
-using conversions::Value;
 using conversions::InterleavePlanes;
 using conversions::JoinBytePairs;
+using conversions::Locate;
+using conversions::Location;
+using conversions::Place;
 using conversions::RejoinAtClosers;
 using conversions::SplitHalves;
+using conversions::Value;
 
 struct Case {
   std::string_view input;
@@ -34,7 +37,8 @@ TEST(JoinBytePairs, Converts) {
       {"0xAB,0xcd", "0xABcd"},
       {"", ""},
       {"no values here", "no values here"},
-      {"0xab,0xcd,0X12", "0xabcd,0X12"},  // 0X is no marker
+      // "0X" in a comment or glued to a name or a value is text.
+      {"t_0X10[] = {0xab,0x0X}; // 0X12", "t_0X10[] = {0xab0X}; // 0X12"},
       // 16-bit values fuse into 32-bit ones: the digits are never read.
       {"0xabcd,0xefgh", "0xabcdefgh"},
       // The whole run of commas and white space behind a first value goes.
@@ -47,6 +51,8 @@ TEST(JoinBytePairs, Converts) {
       // Second values keep what follows them, line breaks and closers alike.
       {"{0xab,0xcd,\n 0x12,0x34};\n// end", "{0xabcd,\n 0x1234};\n// end"},
       {"pré {0xé1,0x日本}; ü", "pré {0xé1日本}; ü"},
+      // "À" is C3 80: its last byte is a value character like the first.
+      {"{0xÀ1,0x2b}", "{0xÀ12b}"},
       // Comments and names that hold "0x" are text.
       {"t[] = {\n  /* Tile 0x00 */\n  0x07,0x07,0x18,0x1F,\n};",
        "t[] = {\n  /* Tile 0x00 */\n  0x0707,0x181F,\n};"},
@@ -110,10 +116,46 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
       {"a comment between a pair",
        [] { return JoinBytePairs("0xab, /* x */ 0xcd"); }, {"not neighbours"},
        {kText, 4, 14}},
-      {"odd arrays run into each other",
+      {"two values, one empty, the first named",
+       [] { return JoinBytePairs("0x,0x"); }, {"Value 1 is empty"}, {kText, 0, 2}},
+      {"a line break between a pair",
+       [] { return JoinBytePairs("0xab;\r\n0xcd"); },
+       {"not neighbours", "\";\\r\\n\""}, {kText, 4, 7}},
+      {"a line break between a pair, LF",
+       [] { return JoinBytePairs("0xab;\n0xcd"); }, {"\";\\n\""}, {kText, 4, 6}},
+      {"terminal controls between a pair",
+       [] { return JoinBytePairs("0xab\033]0;x\007;0xcd"); },
+       {"\"\\x1b]0;x\\x07;\""}, {kText, 4, 11}},
+      // Each array up to its "};" joins on its own: an odd one is named.
+      {"an odd array among several",
        [] { return JoinBytePairs("a[] = {0x1,0x2,0x3};b[] = {0x4,0x5,0x6};"); },
-       {"Values 3 (0x3) and 4 (0x4) are not neighbours", "\"};b[] = {\""},
-       {kText, 18, 27}},
+       {"Array 1, which starts on line 1, has an odd number of values (3): "
+        "value 3 (0x3), its last, has no partner."},
+       {kText, 15, 18}},
+      {"an odd array further down, after a comment",
+       [] {
+         return JoinBytePairs(
+             "/* Tile 0x00 */\r\na[] = {0x01,0x02};\r\n// Tile 0x01\r\n"
+             "b[] = {0x03,0x04,\r\n  0x05};\r\nc[] = {0x06,0x07};\r\n");
+       },
+       {"Array 2, which starts on line 4, has an odd number of values (3): "
+        "value 5 (0x05), its last"},
+       {kText, 72, 76}},
+      {"the last array odd",
+       [] { return JoinBytePairs("a[] = {0x1,0x2};\nb[] = {0x3};\n"); },
+       {"Array 2, which starts on line 2", "(1): value 3 (0x3)"}, {kText, 24, 27}},
+      {"a stray 0X among 0x",
+       [] { return JoinBytePairs("a[] = {0xC000,0xC000,0XE000,0XFFFF};"); },
+       {"Value 3 (0XE000) is written with \"0X\"", "lower-case \"0x\""},
+       {kText, 21, 27}},
+      {"a stray 0X after an empty value, the first named",
+       [] { return JoinBytePairs("0x,0X12"); }, {"Value 1 is empty"}, {kText, 0, 2}},
+      {"a 24-character value shown whole",
+       [] { return JoinBytePairs("0x123456789abcdef0123456"); },
+       {"(0x123456789abcdef0123456)"}, {kText, 0, 24}},
+      {"a 25-character value cut",
+       [] { return JoinBytePairs("0x123456789abcdef01234567"); },
+       {"(0x123456789abcdef0123456…)"}, {kText, 0, 25}},
       {"widths differ", [] { return JoinBytePairs("{0x3,0x12}"); },
        {"Values 1 (0x3) and 2 (0x12)", "same number of digits"}, {kText, 1, 9}},
       {"upper-case markers only",
@@ -155,6 +197,41 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
       {"upper-case layers",
        [] { return InterleavePlanes("{0XAB,0XCD};{0X12,0X34};"); },
        {"lower-case"}, {kText, 1, 5}},
+      {"a stray 0X in the layers",
+       [] { return InterleavePlanes("{0xab,0XCD};{0x12,0x34};"); },
+       {"Value 2 (0XCD) is written with \"0X\""}, {kText, 6, 10}},
+      {"a stray 0X in the mask",
+       [] { return InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "{0xf0,0X0F};"); },
+       {"Value 2 of the mask (0X0F)", "lower-case"}, {kMask, 6, 10}},
+      {"the middle inside the closer",
+       [] { return InterleavePlanes("0xab};0xcd"); },
+       {"The middle of the sprite text falls inside a \"};\""}, {kText, 4, 6}},
+      {"halved at an odd length, a value at the middle",
+       [] { return InterleavePlanes("a[] = {0xab,0xcd,  0x12};"); },
+       {"middle", "value 2 (0xcd)"}, {kText, 12, 16}},
+      {"halved, a comment at the middle",
+       [] { return InterleavePlanes("a[] = {0xab, 0xcd /* a */,0x12,0x34};"); },
+       {"middle", "comment"}, {kText, 18, 20}},
+      {"a line comment that would hide the next value",
+       [] { return InterleavePlanes("0xab, // a\n0xcd,  };"); },
+       {"A \"//\" comment behind value 1 of layer 1 (0xab) would hide"},
+       {kText, 6, 10}},
+      {"layer 2 without a comma behind its last value",
+       [] { return InterleavePlanes("0xab,0xcd,0x12,0x34", "{0xf0,0x0f};"); },
+       {"No comma stands behind value 2 of layer 2 (0x34)"}, {kText, 15, 19}},
+      {"the comma between the halves dropped",
+       [] { return InterleavePlanes("{0xcd ,0xab};"); },
+       {"No comma stands behind value 1 of layer 1 (0xcd) before the middle"},
+       {kText, 5, 6}},
+      {"the comma between the halves in layer 2",
+       [] { return InterleavePlanes("0x3a09  ,0xD1hh,", "{0xC80E};"); },
+       {"value 1 of layer 1 (0x3a09) before the middle"}, {kText, 6, 8}},
+      {"a comment and no comma at the middle",
+       [] { return InterleavePlanes("0xa/**/  0xb};"); },
+       {"No comma stands behind value 1 of layer 1 (0xa)"}, {kText, 3, 7}},
+      {"arrays without commas",
+       [] { return InterleavePlanes("{0xab 0xcd};{0x12 0x34};"); },
+       {"No comma stands behind value 1 of layer 1 (0xab)"}, {kText, 5, 6}},
       {"empty value in the layers",
        [] { return InterleavePlanes("{0xab,0x};{0x12,0x34};"); },
        {"Value 2 is empty"}, {kText, 6, 8}},
@@ -184,11 +261,23 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
       {"rejoin with values in the tail",
        [] { return RejoinAtClosers("0xab};0xcd,0xef"); },
        {"2 values after the last \"};\" would be lost"}, {kText, 6, 10}},
+      {"rejoin with a value in the tail",
+       [] { return RejoinAtClosers("0xab};0xcd"); },
+       {"1 value after the last \"};\" would be lost"}, {kText, 6, 10}},
+      {"rejoin with a comment never closed", [] { return RejoinAtClosers("/*"); },
+       {"never closed"}, {kText, 0, 2}},
+      {"rejoin with a stray 0X", [] { return RejoinAtClosers("0xab};0XCD};"); },
+       {"Value 2 (0XCD)"}, {kText, 6, 10}},
       {"values found one by one", [] {
          FindValues("{0x12, /* 0x34");
          return std::string();
        },
        {"never closed"}, {kText, 7, 9}},
+      {"values found one by one, a stray 0X", [] {
+         FindValues("0xC0002000,0XE0002000,0XFFFFE000");
+         return std::string();
+       },
+       {"Value 2 (0XE0002000)"}, {kText, 11, 21}},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
@@ -202,7 +291,8 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
             << "\"" << sentence << "\" does not mention \"" << mention << "\"";
       }
       EXPECT_EQ(sentence.back(), '.') << sentence;
-      EXPECT_EQ(sentence.find('\n'), std::string_view::npos) << sentence;
+      EXPECT_EQ(sentence.find_first_of("\n\r\033\007"), std::string_view::npos)
+          << sentence;
       EXPECT_EQ(e.place(), r.place)
           << "place " << static_cast<int>(e.place().input) << " ["
           << e.place().begin << ", " << e.place().end << ") for: " << sentence;
@@ -245,6 +335,12 @@ TEST(InterleavePlanes, TwoPlanes) {
       {"{0xab,\n0xcd};\n{0x12,\n0x34};\n", "0xab,\n0x12,\n0xcd,0x34,"},
       // Declaration heads of other lengths, in characters not bytes.
       {"é[] = {0xab,0xcd};e[] = {0x12,0x34};", "0xab,0x12,0xcd,0x34,"},
+      // Halved where a value ends exactly at the cut: it is layer 1's.
+      {"{0xab, 0xcd,0x12,0x34};", "0xab, 0x12,0xcd,0x34,"},
+      // Halved where a comment ends exactly at the middle.
+      {"0xa, /**/  0xb, };", "0xa, /**/0xb, ,"},
+      // A trailing comma gives two commas, which a C list allows.
+      {"{0xab,\n0xcd,\n};{0x12,0x34};", "0xab,\n0x12,0xcd,\n,0x34,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -293,7 +389,8 @@ TEST(FindValues, FindsValuesByTheRulesOfCText) {
       {"a[] = {0xab, /* 0x00 */ 0xcd};", {{7, 11}, {24, 28}}},
       {"icon_10x10[] = {0x07};", {{16, 20}}},
       {"0xab0xcd // 0x12", {{0, 8}}},
-      {"{0X12,0x34}", {{6, 10}}},
+      {"{0x12 /* 0X34 */, t_0X1, 0x0X2}", {{1, 5}, {25, 30}}},
+      {"0xÀ1,", {{0, 5}}},  // "À" is C3 80
   };
   for (const ValuesCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -305,6 +402,98 @@ TEST(FindValues, FindsValuesByTheRulesOfCText) {
     ADD_FAILURE() << "an empty value was found";
   } catch (const ConversionError& e) {
     EXPECT_EQ(e.place(), (Place{Input::kMask, 0, 2}));
+  }
+}
+
+// What a sentence shows of input: nothing that could drive a terminal or
+// break the line, nothing but valid UTF-8, and at most 24 characters.
+TEST(Excerpt, EscapesControlsAndAbridges) {
+  using namespace std::string_literals;
+  const std::string a24(24, 'a');
+  std::string ni24;
+  for (int i = 0; i < 24; ++i) ni24 += "日";
+  std::string esc24;
+  for (int i = 0; i < 24; ++i) esc24 += "\\x1b";
+  const struct {
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"", ""},
+      {"0xab", "0xab"},
+      {"0xé1 日本 😀", "0xé1 日本 😀"},
+      // printf '0xab\033]0;x\007;0xcd' would retitle a terminal.
+      {"0xab\033]0;x\007;0xcd", "0xab\\x1b]0;x\\x07;0xcd"},
+      {"\t\r\n\v\f\x7f"s + '\0', "\\t\\r\\n\\x0b\\x0c\\x7f\\x00"},
+      {"a\\x1b", "a\\\\x1b"},  // input that looks like an escape
+      // C1 controls, which a terminal may obey as ESC sequences; the
+      // no-break space after them is printable.
+      {"\xC2\x80\xC2\x9B\xC2\x9F\xC2\xA0", "\\u0080\\u009b\\u009f\xC2\xA0"},
+      // Bytes of no valid UTF-8 character: stray, truncated, overlong,
+      // surrogate.
+      {"0x\xff\x80", "0x\\xff\\x80"},
+      {"\xE6\x97" "a", "\\xe6\\x97a"},
+      {"\xC0\xAF", "\\xc0\\xaf"},
+      {"\xED\xA0\x80", "\\xed\\xa0\\x80"},
+      // 24 characters stay whole; from 25, 24 and "…".
+      {a24, a24},
+      {a24 + "b", a24 + "…"},
+      {ni24, ni24},
+      {ni24 + "日", ni24 + "…"},
+      {std::string(23, 'a') + "😀", std::string(23, 'a') + "😀"},
+      {a24 + "😀", a24 + "…"},
+      {std::string(30, '\033'), esc24 + "…"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.input));
+    EXPECT_EQ(Excerpt(c.input), c.expected);
+  }
+}
+
+TEST(Locate, LinesColumnsAndUtf16Units) {
+  struct LocateCase {
+    std::string_view text;
+    std::size_t begin;
+    std::size_t end;
+    Location expected;
+  };
+  const LocateCase cases[] = {
+      {"", 0, 0, {{1, 1, 0}, {1, 1, 0}}},
+      {"abc", 0, 3, {{1, 1, 0}, {1, 4, 3}}},
+      {"ab\ncd", 3, 4, {{2, 1, 3}, {2, 2, 4}}},
+      // LF, CR LF and a lone CR each end one line.
+      {"ab\r\ncd", 4, 4, {{2, 1, 4}, {2, 1, 4}}},
+      {"ab\r\ncd", 3, 3, {{2, 1, 3}, {2, 1, 3}}},  // between its CR and LF
+      {"ab\rcd", 3, 3, {{2, 1, 3}, {2, 1, 3}}},
+      {"a\r\rb", 3, 3, {{3, 1, 3}, {3, 1, 3}}},
+      {"a\n\r\n\rb", 5, 5, {{4, 1, 5}, {4, 1, 5}}},
+      {"\t\tx", 2, 3, {{1, 3, 2}, {1, 4, 3}}},
+      // Columns count characters; UTF-16 counts two units beyond U+FFFF.
+      {"é日x", 5, 6, {{1, 3, 2}, {1, 4, 3}}},
+      {"😀,0xcd", 5, 9, {{1, 3, 3}, {1, 7, 7}}},
+      {"日\r\n😀x", 5, 10, {{2, 1, 3}, {2, 3, 6}}},
+      // A place inside a character widens to the whole character.
+      {"a日b", 2, 4, {{1, 2, 1}, {1, 3, 2}}},
+      {"a😀b", 1, 2, {{1, 2, 1}, {1, 3, 3}}},
+      {"a😀b", 3, 3, {{1, 2, 1}, {1, 3, 3}}},
+      // Offsets beyond the end stand for it; an end before the begin for it.
+      {"ab", 1, 99, {{1, 2, 1}, {1, 3, 2}}},
+      {"ab", 5, 9, {{1, 3, 2}, {1, 3, 2}}},
+      {"abc", 2, 1, {{1, 3, 2}, {1, 3, 2}}},
+      // Bytes that are no valid UTF-8 follow the conversions' rule: a
+      // continuation byte glues to the character in front of it.
+      {"\xff\xff\xc3x", 3, 3, {{1, 4, 5}, {1, 4, 5}}},
+      {"\x80\x80x", 2, 2, {{1, 2, 1}, {1, 2, 1}}},
+      {"a\x80\x80x", 3, 3, {{1, 2, 1}, {1, 2, 1}}},
+      {"\n\x80x", 2, 2, {{2, 1, 1}, {2, 1, 1}}},
+  };
+  for (const LocateCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(c.text))
+                                    << " [" << c.begin << ", " << c.end << ")");
+    const Location found = Locate(c.text, c.begin, c.end);
+    EXPECT_EQ(found.begin, c.expected.begin)
+        << found.begin.line << ":" << found.begin.column << " u" << found.begin.utf16;
+    EXPECT_EQ(found.end, c.expected.end)
+        << found.end.line << ":" << found.end.column << " u" << found.end.utf16;
   }
 }
 
@@ -442,7 +631,8 @@ TEST(Conversions, LargeInputsConvertInFull) {
 
 // Files written the way real tools write them: a tile export with CR LF and
 // comments that hold "0x", xxd -i output, a bitmap with pixel-art comments,
-// an image and mask pair whose declarations differ in length, an "0X" export.
+// an image and mask pair whose declarations differ in length, an "0X" export,
+// and words with a stray "0X" among "0x".
 class Fixtures : public testing::Test {
  protected:
   static std::string Read(std::string_view name) {
@@ -483,6 +673,19 @@ TEST_F(Fixtures, Refused) {
       {"xxd.h", [](std::string_view t) { return InterleavePlanes(t); }, "0x00"},
       {"epaper_upper.h", JoinBytePairs, "0X00"},
       {"epaper_upper.h", [](std::string_view t) { return InterleavePlanes(t); }, "0X00"},
+      // A stray "0X" among "0x" values: the first is shown, wherever it is.
+      {"runner_mask_mixed_case.h", JoinBytePairs, "0XE0002000"},
+      {"runner_mask_mixed_case.h",
+       [](std::string_view t) { return InterleavePlanes(t); }, "0XE0002000"},
+      {"runner_mask_mixed_case.h",
+       [](std::string_view t) { return InterleavePlanes("{0x1,0x2};{0x3,0x4};", t); },
+       "0XE0002000"},
+      {"runner_mask_mixed_case.h",
+       [](std::string_view t) {
+         FindValues(t);
+         return std::string();
+       },
+       "0XE0002000"},
       // One array halved: its long head comment moves the middle, and layer 2
       // gets more values than layer 1; the first without a partner is shown.
       {"tiles_crlf.h", [](std::string_view t) { return InterleavePlanes(t); }, "0xFF"},

@@ -114,7 +114,7 @@ TEST(Draw, FollowsTheLayout) {
        {"1111", "0101"}},
       {"bits chosen larger", "0x3", {.bits = 6}, {"000011"}},
       {"odd bits", "0x5,0x2", {.bits = 3}, {"101", "010"}},
-      {"upper-case digits", "0xAB,0XCD 0xCd", {}, {"10101011", "11001101"}},
+      {"upper-case digits", "0xAB,0xCd", {}, {"10101011", "11001101"}},
       {"64 bits", "0x8000000000000001", {},
        {"1" + std::string(62, '0') + "1"}},
       {"declaration and closer around the values", "a[] = {0x1,0x2};", {.bits = 2},
@@ -195,7 +195,8 @@ TEST(Draw, RefusesAnEmptyText) {
 // What conversions::FindValues refuses comes out as a PreviewError, with its
 // sentence and place unchanged.
 TEST(Draw, PassesOnWhatFindingValuesRefuses) {
-  for (std::string_view text : {"0x12 /* open", "0xab,0x,0xcd", "{0X12,0X34};"}) {
+  for (std::string_view text :
+       {"0x12 /* open", "0xab,0x,0xcd", "{0X12,0X34};", "0xab,0XCD"}) {
     SCOPED_TRACE(text);
     try {
       conversions::FindValues(text);

@@ -659,9 +659,9 @@ void Form1Test::refusedInput_data() {
   row("empty value 5001 in a long field", "Command1",
       {"é{" + Repeat("0xab,", 20000) + "0x,0xcd};", "", "", ""}, "Text1",
       "0x", 2 + 20000 * 5, "20001");
-  row("values split by a declaration after 日本", "Command1",
+  row("an odd array among two, after 日本", "Command1",
       {"日本[] = {0x1,0x2,0x3};b[] = {0x4,0x5,0x6};", "", "", ""}, "Text1",
-      "};b[] = {", 19);
+      "0x3", 16);
   row("three arrays", "Command2",
       {"", "é{0xab};{0x12};{0x34};", "", ""}, "Text2", "};", 20);
   row("layer 2 short of values", "Command2",

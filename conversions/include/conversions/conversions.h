@@ -3,11 +3,11 @@
 //   layer1[] = {0xab,0xcd,0x12,0x34};
 //
 // Every conversion is a pure text operation: the digits of a value are never
-// read as numbers, so "0xefgh" is as good a value as "0xef01". Only two
-// things in a text are recognised, by the rules of "Finding values" below:
-// the value marker "0x" and the array closer "};". Everything else
-// (declaration heads, braces, separators, comments) is moved or cut by
-// position alone.
+// read as numbers, so "0xefgh" is as good a value as "0xef01". A text is read
+// as C source by the rules of "Finding values" below, which pick out its
+// values, the "};" that closes each array, and its comments. Everything else
+// (declaration heads, braces, separators) is copied, moved or cut by
+// position, under the checks each conversion lists; a comment moves whole.
 //
 // Text is UTF-8. Lengths, halves and cuts count characters, never bytes, and
 // no conversion cuts a multi-byte character in two. Input that is not valid
@@ -35,13 +35,15 @@
 //   non-ASCII character.
 // - "0x" is a marker only where the character in front of it is not a value
 //   character: "i20x16a", "icon_10x10" and the second "0x" of "0xab0xcd"
-//   are no markers. "0X" (upper-case X) is no marker either.
+//   are no markers.
 // - A value is its marker and the run of value characters right after it,
 //   its own characters: "ab" in "0xab, ", "efgh" in "0xefgh};", "é1" in
 //   "0xé1,". A marker with no value character after it ("0x," or "0x" at
 //   the end) is an empty value, which every conversion refuses.
-// - A text with no "0x" marker but with "0X" ones (found by the same rules)
-//   is refused: values are written with a lower-case "0x".
+// - "0X" (upper-case X) is no marker, but where it stands as a value would,
+//   by the same rules, every conversion refuses the text: values are
+//   written with a lower-case "0x". "0XE000" in "{0xC000,0XE000};" is
+//   refused; "0X" in a comment, in "icon_0X10" or in "0x0X12" is text.
 // - "};" outside a comment closes an array.
 
 #ifndef SPRITECONV_CONVERSIONS_CONVERSIONS_H_
@@ -78,8 +80,10 @@ struct Place {
 
 // Thrown for input that a conversion refuses. what() is one plain sentence
 // for a person, naming a value by its number (counted from 1) and its text,
-// as in "value 7 (0x3)", or the plane at fault. place() says where the fault
-// is. No partial result is ever returned.
+// as in "value 7 (0x3)", or the plane at fault, or an array by its number
+// and the line it starts on. Input in a sentence is shown through Excerpt
+// (below). place() says where the fault is. No partial result is ever
+// returned.
 class ConversionError : public std::runtime_error {
  public:
   ConversionError(const std::string& sentence, Place place)
@@ -108,8 +112,8 @@ struct Value {
 //   FindValues("no values")                      == {}
 //
 // Throws ConversionError for a "/*" that is never closed, an empty value, and
-// a text whose values are all written "0X": "0x12 /* open", "0xab,0x,0xcd",
-// "{0X12,0X34};".
+// a value written "0X": "0x12 /* open", "0xab,0x,0xcd", "{0x12,0X34};". Of
+// several empty and "0X" values, the first is named.
 std::vector<Value> FindValues(std::string_view text,
                               Input input = Input::kText);
 
@@ -138,11 +142,15 @@ std::vector<Value> FindValues(std::string_view text,
 // Throws ConversionError when
 //   - the count of values is odd: "0xab,0xcd,0x12" (value 3 has no partner),
 //     "0xab0xcd" (one value);
+//   - in a text of several arrays (each up to its "};"), one array has an
+//     odd count: "a[] = {0x1,0x2,0x3};b[] = {0x4,0x5,0x6};" (array 1, and
+//     the line it starts on, are named);
 //   - a value is empty: "0x,0xab", "0xab,0x";
 //   - the two values of a pair are not neighbours: "0xab ;0xcd",
-//     "0xab,/* c */0xcd", "a[] = {0x1,0x2,0x3};b[] = {0x4,0x5,0x6};";
+//     "0xab,/* c */0xcd";
 //   - the two values of a pair differ in width: "0x3,0x12";
-//   - a comment is never closed, or every value is written "0X".
+//   - a comment is never closed, or a value is written "0X":
+//     "{0xC000,0xC000,0XE000,0XFFFF};".
 std::string JoinBytePairs(std::string_view text);
 
 // Interleaves two planes held in one text, the layers, and returns their
@@ -168,20 +176,25 @@ std::string JoinBytePairs(std::string_view text);
 //   InterleavePlanes("")                             == ""
 //   InterleavePlanes("no values")                    == ""
 //
-// The result is always a clean list: between one value and the next, and
-// after the last, stand only commas, white space and whole comments.
+// The result is always a C list: between one value and the next, and after
+// the last, stand only commas, white space and whole comments, and at least
+// one comma outside the comments. Two commas stay two:
+//
+//   InterleavePlanes("{0xab,\n0xcd,\n};{0x12,0x34};") == "0xab,\n0x12,0xcd,\n,0x34,"
 //
 // Throws ConversionError when
 //   - the layers hold three or more "};": "{0x1};{0x2};{0x3};";
 //   - the text after the second "};" holds values;
-//   - the middle of a text with fewer than two "};" falls inside a value or
-//     a comment: "a[] = {0xab,0xcd,0x12,0x34};";
+//   - the middle of a text with fewer than two "};" falls inside a value, a
+//     comment or the "};": "a[] = {0xab,0xcd,0x12,0x34};", "0xab};0xcd";
 //   - layer 1 and layer 2 hold different numbers of values, layer 1 none
 //     among them: "{};{0x12};";
 //   - the result would drop values (planes that are bare lists without "};":
 //     "0xabcd,0xefgh,0x1234,0x5678,") or would hold other text between its
-//     values: "{0xab,0xcd}{0x12,0x34};";
-//   - a value is empty, a comment is never closed, or every value is written
+//     values: "{0xab,0xcd}{0x12,0x34};", or would have no comma between two
+//     of its values: "{0xcd ,0xab};" (the halves are "{0xcd " and "0xab};":
+//     the comma in the middle belongs to neither), "{0xab 0xcd};{0x12 0x34};";
+//   - a value is empty, a comment is never closed, or a value is written
 //     "0X".
 std::string InterleavePlanes(std::string_view layers);
 
@@ -223,8 +236,64 @@ std::pair<std::string_view, std::string_view> SplitHalves(std::string_view text)
 //
 // Throws ConversionError when the dropped text holds a value, which would
 // otherwise vanish without a word ("0xab};0xcd"), or a comment is never
-// closed.
+// closed ("/*").
 std::string RejoinAtClosers(std::string_view text);
+
+// What a sentence shows of a stretch of input, such as a value or the text
+// between two values: its first 24 characters, and "…" where more follow,
+// with every character that could drive a terminal or break the sentence's
+// line written as an escape, and the backslash doubled so that an escape
+// can't be mistaken for input. Every sentence of the conversions and of the
+// preview shows input through it, within quotes or parentheses.
+//   - C0 controls and DEL: "\t", "\n", "\r", others as "\x1b", "\x7f";
+//   - C1 controls (U+0080 to U+009F, which some terminals obey as ESC
+//     sequences): "\u009b";
+//   - a byte that is no part of a valid UTF-8 character: "\xff", so that
+//     the sentence stays valid UTF-8 and no stray byte reaches a terminal.
+// Characters are counted as shown: each valid UTF-8 character is one, and
+// so is each byte shown as "\xHH". The cut never falls inside a character.
+//
+//   Excerpt("0xab")                        == "0xab"
+//   Excerpt("0xab\x1b]0;x\x07;0xcd")        == "0xab\\x1b]0;x\\x07;0xcd"
+//   Excerpt(";\r\n")                        == ";\\r\\n"
+//   Excerpt("a\\b")                         == "a\\\\b"
+//   Excerpt("\xC2\x9B" "0xé\xff")            == "\\u009b0xé\\xff"
+//   Excerpt("0x123456789abcdef0123456")    == "0x123456789abcdef0123456"
+//                                                 // 24 characters: whole
+//   Excerpt("0x123456789abcdef01234567")   == "0x123456789abcdef0123456…"
+//                                                 // 25: cut at 24
+//   Excerpt("")                            == ""
+std::string Excerpt(std::string_view input);
+
+// Where a byte of a text stands for a person and for a UTF-16 text field.
+struct Position {
+  std::size_t line = 1;    // from 1; LF, CR LF and a lone CR each end a line
+  std::size_t column = 1;  // from 1, in characters (see Text is UTF-8 above)
+  std::size_t utf16 = 0;   // UTF-16 code units in front of it
+
+  friend bool operator==(const Position&, const Position&) = default;
+};
+
+// Where bytes [begin, end) of a text stand, widened to whole characters.
+struct Location {
+  Position begin;  // of the character that holds byte `begin`
+  Position end;    // of the first character that starts at or after `end`
+
+  friend bool operator==(const Location&, const Location&) = default;
+};
+
+// Locates bytes [begin, end) of `text`, such as a refusal's Place in the
+// argument it names, by the conversions' character rule. Offsets beyond the
+// text stand for its end; an `end` before `begin` for `begin`. A character
+// whose first byte is 0xF0 or above (U+10000 and above in valid UTF-8) is
+// two UTF-16 units, every other character one. Time is linear in `end`.
+//
+//   Locate("ab\ncd", 4, 5)   == {{2, 2, 4}, {2, 3, 5}}
+//   Locate("a\r\nb\rc", 5, 5) == {{3, 1, 5}, {3, 1, 5}}   // CR LF is one break
+//   Locate("é日x", 5, 6)     == {{1, 3, 2}, {1, 4, 3}}   // 2 + 3 bytes before
+//   Locate("a😀b", 1, 2)     == {{1, 2, 1}, {1, 3, 3}}   // inside 😀: all of it
+//   Locate("ab", 5, 9)       == {{1, 3, 2}, {1, 3, 2}}
+Location Locate(std::string_view text, std::size_t begin, std::size_t end);
 
 }  // namespace conversions
 

@@ -1,0 +1,117 @@
+#include <algorithm>
+
+#include "conversions/conversions.h"
+#include "sentences.h"
+#include "survey.h"
+#include "text.h"
+
+namespace conversions {
+namespace {
+
+using scan::Scanner;
+using scan::Token;
+
+// An array as the joiner sees it: the text up to and including a "};", or
+// what follows the last "};".
+struct Array {
+  std::size_t number = 1;        // from 1
+  std::size_t begin = 0;         // the byte after the "};" in front of it
+  std::size_t first_value = 1;   // the number of its first value
+};
+
+// The line on which the array that starts at byte `begin` of `text` starts:
+// that of its first character outside white space and comments.
+std::size_t StartLine(std::string_view text, std::size_t begin) {
+  std::size_t at = begin;
+  for (;;) {
+    while (at < text.size() && text::IsSpace(text[at])) ++at;
+    const Token t = Scanner(text, at, text.size()).Next();
+    if (t.begin != at ||
+        (t.kind != Token::kBlockComment && t.kind != Token::kLineComment)) {
+      break;
+    }
+    at = t.end;
+  }
+  return Locate(text, at, at).begin.line;
+}
+
+// The odd count of values that ends with `last` (numbered `number`) in
+// `array`: named as the list, or where the text holds `several` arrays, by
+// the array's number and line.
+[[noreturn]] void RefuseOddCount(std::string_view text, const Array& array,
+                                 const Token& last, std::size_t number,
+                                 bool several) {
+  const sentences::Named named{number, {}, TextOf(text, last)};
+  const std::size_t count = number - array.first_value + 1;
+  sentences::Refuse(
+      several ? sentences::OddArray(array.number, StartLine(text, array.begin),
+                                    count, named)
+              : sentences::OddList(count, named),
+      PlaceOf(Input::kText, last));
+}
+
+}  // namespace
+
+std::string JoinBytePairs(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());  // joining only ever removes text
+
+  std::size_t copied = 0;  // text[0, copied) is in the result
+  std::size_t number = 0;  // of the last value
+  Token first{};           // the first value of the pair under way
+  Array array;             // the array of the next value
+  Array first_array;       // that of `first`
+  Scanner scanner(text);
+  for (Token t = scanner.Next(); t.kind != Token::kEnd; t = scanner.Next()) {
+    if (t.kind == Token::kUnclosedComment) {
+      sentences::Refuse(sentences::UnclosedComment(), PlaceOf(Input::kText, t));
+    }
+    if (t.kind == Token::kUpperValue) {
+      RefuseValueFault(text, t, number + 1, Input::kText);
+    }
+    if (t.kind == Token::kCloser) {
+      array = {array.number + 1, t.end, number + 1};
+    }
+    if (t.kind != Token::kValue) continue;
+
+    ++number;
+    if (t.end == t.begin + kMarker.size()) {
+      RefuseValueFault(text, t, number, Input::kText);
+    }
+    if (number % 2 == 1) {
+      first = t;
+      first_array = array;
+      continue;
+    }
+    // A "};" between the pair: the array of the first has no partner for it.
+    if (array.number != first_array.number) {
+      RefuseOddCount(text, first_array, first, number - 1, true);
+    }
+    const sentences::Named named_first{number - 1, {}, TextOf(text, first)};
+    const sentences::Named named_second{number, {}, TextOf(text, t)};
+    const std::string_view between = text.substr(first.end, t.begin - first.end);
+    if (!std::all_of(between.begin(), between.end(), text::IsSeparator) &&
+        text::Length(between) != 1) {
+      sentences::Refuse(sentences::NotNeighbours(named_first, named_second, between),
+                        {Input::kText, first.end, t.begin});
+    }
+    const std::string_view digits1 =
+        text.substr(first.begin + kMarker.size(), first.end - first.begin - kMarker.size());
+    const std::string_view digits2 =
+        text.substr(t.begin + kMarker.size(), t.end - t.begin - kMarker.size());
+    if (text::Length(digits1) != text::Length(digits2)) {
+      sentences::Refuse(sentences::WidthsDiffer(named_first, named_second),
+                        {Input::kText, first.begin, t.end});
+    }
+    // The pair's first value up to its last digit, then the second's digits.
+    result.append(text.substr(copied, first.end - copied));
+    copied = t.begin + kMarker.size();
+  }
+  if (number % 2 == 1) {
+    RefuseOddCount(text, first_array, first, number, first_array.number > 1);
+  }
+  result.append(text.substr(copied));
+  return result;
+}
+
+}  // namespace conversions

@@ -1,0 +1,99 @@
+#include "planes.h"
+
+#include <algorithm>
+
+#include "sentences.h"
+#include "survey.h"
+#include "text.h"
+
+namespace conversions {
+
+using scan::Token;
+
+void Result::Append(PlaneWalker& walker) {
+  const Plane& plane = walker.plane();
+  const Token value = walker.value();
+  // Named only when a sentence needs it: most values never do.
+  const auto named = [&] {
+    return sentences::Named{walker.number(), plane.name, TextOf(plane.text, value)};
+  };
+  if (values_after_++ == 0) first_after_ = PlaceOf(plane.input, value);
+
+  // The value and the text behind it go in as they stand, in one piece up to
+  // each "};", which goes in as ",". `copied` is where the next piece starts.
+  std::size_t copied = value.begin;
+  const auto at_in_result = [&](std::size_t pos) { return out_.size() + pos - copied; };
+  std::size_t pos = value.end;
+  bool comma = false;  // behind the value, outside comments
+  Token t = walker.scanner().Next();
+  for (; t.kind != Token::kValue && t.kind != Token::kEnd;
+       t = walker.scanner().Next()) {
+    comma |= CheckPlain(plane, pos, t.begin, at_in_result(pos), named);
+    if (t.kind == Token::kCloser) {
+      out_.append(plane.text.substr(copied, t.begin - copied)).push_back(',');
+      kept_ = out_.size();
+      ++closers_;
+      values_after_ = 0;
+      comma = true;
+      // The array ends here: what follows it up to the next value (the head
+      // of another array, a comment behind it) is no part of the list.
+      do {
+        t = walker.scanner().Next();
+      } while (t.kind != Token::kValue && t.kind != Token::kEnd);
+      copied = pos = t.begin;
+      break;
+    } else if (!fault_ && t.kind == Token::kLineComment && t.end == plane.end) {
+      // No line break ends it here: the next value would be commented out.
+      Note(at_in_result(t.begin), sentences::HiddenByLineComment(named()),
+           PlaceOf(plane.input, t));
+    } else if (!fault_ && t.kind != Token::kBlockComment &&
+               t.kind != Token::kLineComment) {
+      // Any other token is text here, and no separator.
+      Note(at_in_result(t.begin),
+           sentences::StandsBehind(TextOf(plane.text, t), named()),
+           PlaceOf(plane.input, t));
+    }
+    pos = t.end;
+  }
+  comma |= CheckPlain(plane, pos, t.begin, at_in_result(pos), named);
+  if (!fault_ && !comma) {
+    // No "};" came: the gap runs from the value up to the next value, or
+    // up to the plane's end; where it is empty, the value itself is shown.
+    const bool at_middle = plane.ends_at_middle && t.kind == Token::kEnd;
+    Note(at_in_result(value.end),
+         at_middle ? sentences::NoCommaBeforeMiddle(named())
+                   : sentences::NoCommaBehind(named()),
+         t.begin > value.end ? Place{plane.input, value.end, t.begin}
+                             : PlaceOf(plane.input, value));
+  }
+  out_.append(plane.text.substr(copied, t.begin - copied));
+  walker.Reached(t);
+}
+
+template <typename Named>
+bool Result::CheckPlain(const Plane& plane, std::size_t begin, std::size_t end,
+                        std::size_t at_in_result, const Named& named) {
+  const std::string_view plain = plane.text.substr(begin, end - begin);
+  const auto odd = std::find_if_not(plain.begin(), plain.end(), text::IsSeparator);
+  if (odd != plain.end() && !fault_) {
+    const std::size_t from = static_cast<std::size_t>(odd - plain.begin());
+    const auto stop = std::find_if(odd, plain.end(), text::IsSeparator);
+    const std::size_t to = static_cast<std::size_t>(stop - plain.begin());
+    Note(at_in_result + from,
+         sentences::StandsBehind(plain.substr(from, to - from), named()),
+         {plane.input, begin + from, begin + to});
+  }
+  return plain.find(',') != std::string_view::npos;
+}
+
+void Result::Finish() {
+  if (fault_ && fault_->at < kept_) {
+    throw ConversionError(fault_->sentence, fault_->place);
+  }
+  if (values_after_ > 0) {
+    sentences::Refuse(sentences::LostValues(values_after_, closers_), first_after_);
+  }
+  out_.resize(kept_);
+}
+
+}  // namespace conversions

@@ -1,0 +1,66 @@
+// The sentences of the conversions' refusals, each written once, and the way
+// they show input. Internal to the conversions library: callers read a
+// refusal's sentence from ConversionError::what().
+
+#ifndef SPRITECONV_CONVERSIONS_SENTENCES_H_
+#define SPRITECONV_CONVERSIONS_SENTENCES_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "conversions/conversions.h"
+
+namespace conversions::sentences {
+
+// A value as a sentence names it: "value 3 (0x12)", or "value 3 of layer 1
+// (0x12)" where the planes of the interleaver are told apart.
+struct Named {
+  std::size_t number;      // from 1
+  std::string_view plane;  // "layer 1", "layer 2", "the mask"; or empty
+  std::string_view text;   // the value as it stands, "0x" and all
+};
+
+[[noreturn]] void Refuse(const std::string& sentence, Place place);
+
+// What any text may be refused for.
+std::string UnclosedComment();
+std::string EmptyValue(const Named& value);
+std::string UpperCaseValue(const Named& value);
+// Values after the last "};", which would be dropped; `closers` counts the
+// "};" in front of them.
+std::string LostValues(std::size_t lost, std::size_t closers);
+
+// JoinBytePairs.
+std::string NotNeighbours(const Named& first, const Named& second,
+                          std::string_view between);
+std::string WidthsDiffer(const Named& first, const Named& second);
+// A text of one array, or values outside any array, with an odd count.
+std::string OddList(std::size_t count, const Named& last);
+// Array `array` (from 1) of a text of several, which starts on `line`.
+std::string OddArray(std::size_t array, std::size_t line, std::size_t count,
+                     const Named& last);
+
+// InterleavePlanes: cutting the layers.
+std::string MoreThanTwoArrays(std::size_t closers);
+std::string ValuesAfterSecondArray(std::size_t lost);
+// Where the middle of halved layers falls.
+std::string MiddleInsideValue(const Named& value);
+std::string MiddleInsideComment();
+std::string MiddleInsideCloser();
+// `plane` ("layer 2", "the mask") has `count` values, layer 1 `layer1`.
+std::string CountsDiffer(std::string_view plane, std::size_t count,
+                         std::size_t layer1);
+
+// InterleavePlanes: the result.
+std::string StandsBehind(std::string_view stray, const Named& value);
+std::string HiddenByLineComment(const Named& value);
+std::string NoCommaBehind(const Named& value);
+// As NoCommaBehind, for the last value of layer 1 of layers cut in half:
+// the comma may have fallen into layer 2, or been the middle character,
+// which neither half holds.
+std::string NoCommaBeforeMiddle(const Named& value);
+
+}  // namespace conversions::sentences
+
+#endif  // SPRITECONV_CONVERSIONS_SENTENCES_H_
