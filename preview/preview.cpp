@@ -16,10 +16,11 @@ std::string Count(std::size_t count, const char* noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-// "value 3 (0xefgh)", for the start of a sentence.
+// "Value 3 (0xefgh)", for the start of a sentence.
 std::string Name(std::string_view text, std::size_t index, const Value& value) {
   return "Value " + std::to_string(index + 1) + " (" +
-         std::string(text.substr(value.begin, value.end - value.begin)) + ")";
+         conversions::Excerpt(text.substr(value.begin, value.end - value.begin)) +
+         ")";
 }
 
 Place PlaceOf(const Value& value) {

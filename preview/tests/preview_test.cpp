@@ -157,6 +157,15 @@ TEST(Draw, RefusesWithASentenceAndAPlace) {
       {"more than 16 digits by default", "0x1,0x00000000000000001", {},
        "Value 2 (0x00000000000000001) has 17 digits; the preview draws values "
        "of at most 16 digits (64 bits).", 4, 23},
+      {"the first of the widest values", "0x1,0x00000000000000001,0x00000000000000002",
+       {},
+       "Value 2 (0x00000000000000001) has 17 digits; the preview draws values "
+       "of at most 16 digits (64 bits).", 4, 23},
+      // Input in a sentence is shown as the conversions show it.
+      {"a C1 control in a value", "0x1,0x\xC2\x9B" "1", {},
+       "Value 2 (0x\\u009b1) is not a hexadecimal number.", 4, 9},
+      {"a long value", "0x0123456789abcdefghijklmnopqrstuvwxyz", {},
+       "Value 1 (0x0123456789abcdefghijkl…) is not a hexadecimal number.", 0, 38},
       {"more than 64 bits of number", "0x10000000000000000", {.bits = 64},
        "Value 1 (0x10000000000000000) does not fit in 64 bits.", 0, 19},
       {"no values", "no values", {}, "The text holds no values to draw.", 0, 9},
