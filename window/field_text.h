@@ -23,8 +23,8 @@ struct TextSpan {
 };
 
 // Where bytes [begin, end) of FieldUtf8(text) lie in `text`, widened to
-// whole characters: a surrogate pair is never cut in two. Offsets beyond
-// the text end at its end.
+// whole characters as conversions::Locate counts them: a surrogate pair is
+// never cut in two. Offsets beyond the text end at its end.
 //
 //   FindBytes(u"ab", 1, 2)        == {1, 2}
 //   FindBytes(u"é0x1", 2, 5)      == {1, 4}   // "é" is 2 bytes, 1 unit
