@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,7 @@ struct Outcome {
   Status status = kDone;
   std::string text;  // the result, or the sentence
   conversions::Place place;
+  conversions::Location location;  // of the place, in its argument
   preview::Image image;
   std::vector<std::uint8_t> rgba;  // the image's colours, 4 bytes a pixel
 };
@@ -36,10 +38,10 @@ std::string_view View(const char* data, std::size_t size) {
   return {data, size};
 }
 
-// Runs `call`, which fills `outcome` on success, and turns whatever it
-// throws into a sentence.
+// Runs `call` on `arguments` (the text, then the mask), which fills
+// `outcome` on success, and turns whatever it throws into a sentence.
 template <typename Call>
-int Run(Call call) {
+int Run(std::initializer_list<std::string_view> arguments, Call call) {
   outcome = Outcome{};
   try {
     call();
@@ -48,6 +50,10 @@ int Run(Call call) {
     outcome.status = kRefused;
     outcome.text = error.what();
     outcome.place = error.place();
+    const bool mask = outcome.place.input == conversions::Input::kMask &&
+                      arguments.size() > 1;
+    outcome.location = conversions::Locate(arguments.begin()[mask ? 1 : 0],
+                                           outcome.place.begin, outcome.place.end);
   } catch (const std::bad_alloc&) {
     outcome = Outcome{};
     outcome.status = kFailed;
@@ -71,14 +77,15 @@ extern "C" {
 
 // Row 1. Returns a Status.
 int spriteconv_join(const char* text, std::size_t size) {
-  return Run([&] { outcome.text = conversions::JoinBytePairs(View(text, size)); });
+  return Run({View(text, size)},
+             [&] { outcome.text = conversions::JoinBytePairs(View(text, size)); });
 }
 
 // Rows 2 and 3: the mask is used when `with_mask` is not 0.
 int spriteconv_interleave(const char* layers, std::size_t layers_size,
                           const char* mask, std::size_t mask_size,
                           int with_mask) {
-  return Run([&] {
+  return Run({View(layers, layers_size), View(mask, mask_size)}, [&] {
     outcome.text =
         with_mask ? conversions::InterleavePlanes(View(layers, layers_size),
                                                   View(mask, mask_size))
@@ -92,7 +99,7 @@ int spriteconv_interleave(const char* layers, std::size_t layers_size,
 int spriteconv_draw(const char* text, std::size_t size, int planes, int bits,
                     int width, int low_plane_second, int mask_opaque,
                     int lsb_first) {
-  return Run([&] {
+  return Run({View(text, size)}, [&] {
     preview::Layout layout;
     layout.planes = planes;
     layout.bits = bits;
@@ -120,13 +127,14 @@ int spriteconv_draw(const char* text, std::size_t size, int planes, int bits,
 const char* spriteconv_text() { return outcome.text.data(); }
 std::size_t spriteconv_text_size() { return outcome.text.size(); }
 
-// The place of the last refusal: 0 for the text, 1 for the mask; bytes
-// [begin, end) of that argument.
+// The place of the last refusal: 0 for the text, 1 for the mask; UTF-16
+// units [begin, end) of that argument, which a text area's selection
+// counts, widened to whole characters.
 int spriteconv_place_input() {
   return outcome.place.input == conversions::Input::kMask ? 1 : 0;
 }
-std::size_t spriteconv_place_begin() { return outcome.place.begin; }
-std::size_t spriteconv_place_end() { return outcome.place.end; }
+std::size_t spriteconv_place_utf16_begin() { return outcome.location.begin.utf16; }
+std::size_t spriteconv_place_utf16_end() { return outcome.location.end.utf16; }
 
 // The image of the last spriteconv_draw.
 std::size_t spriteconv_image_width() { return outcome.image.width; }

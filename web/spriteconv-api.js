@@ -1,7 +1,7 @@
 // The conversions and the preview as JavaScript functions over strings, on
 // top of the WebAssembly module (spriteconv.js, built from bindings.cpp).
-// The module works on UTF-8 bytes; this file moves strings in and out and
-// turns the byte places of a refusal into string (UTF-16) offsets, which is
+// The module works on UTF-8 bytes; this file moves strings in and out. The
+// module gives the place of a refusal in string (UTF-16) offsets, which is
 // what a text area's selection counts.
 //
 //   const api = await SpriteconvApi.load(SpriteconvModule);
@@ -21,17 +21,6 @@
   const encoder = new TextEncoder();
   class OutOfMemory extends Error {}
   const decoder = new TextDecoder();
-
-  // Count of UTF-16 units of the UTF-8 bytes [from, to): one for each byte
-  // that starts a character, two for a character of four bytes.
-  function utf16Length(bytes, from, to) {
-    let units = 0;
-    for (let i = from; i < to; ++i) {
-      const b = bytes[i];
-      if ((b & 0xc0) !== 0x80) units += b >= 0xf0 ? 2 : 1;
-    }
-    return units;
-  }
 
   function create(module) {
     // Copies `text` into the module's memory as UTF-8: first into room for
@@ -65,15 +54,10 @@
         if (status === kDone) return done();
         const outcome = {sentence: text()};
         if (status === kRefused) {
-          const input = module._spriteconv_place_input();
-          const copy = copies[input];
-          const begin = module._spriteconv_place_begin();
-          const end = module._spriteconv_place_end();
-          const start = utf16Length(module.HEAPU8, copy.pointer, copy.pointer + begin);
           outcome.place = {
-            input: input === 1 ? 'mask' : 'text',
-            start,
-            end: start + utf16Length(module.HEAPU8, copy.pointer + begin, copy.pointer + end),
+            input: module._spriteconv_place_input() === 1 ? 'mask' : 'text',
+            start: module._spriteconv_place_utf16_begin(),
+            end: module._spriteconv_place_utf16_end(),
           };
         }
         return outcome;

@@ -159,8 +159,10 @@ class PageTest(unittest.TestCase):
              1, 'Text1', '0x12', 'value 3'),
             ('bad layer', 'Command2', {'Text2': '{0xab,0x};{0x12,0x34};'},
              2, 'Text2', '0x', 'value 2'),
+            # The mask's place is counted in the mask, not in the layers.
             ('mask at fault', 'Command3',
-             {'Text4': '{0xab,0xcd};{0x12,0x34};', 'Text5': '{0xf0,0x0f,0x};'},
+             {'Text4': 'é{0xab,0xcd};{0x12,0x34};',
+              'Text5': '/* 日本 😀 */{0xf0,0x0f,0x};'},
              3, 'Text5', '0x', 'value 3'),
         ]
         for name, button, fields, row, field, selected, words in cases:
