@@ -90,6 +90,7 @@ struct Span {
 
 struct CText {
   std::vector<Span> values;   // "0x" and its own characters
+  std::vector<Span> uppers;   // "0X" where a value could stand, and its own
   std::vector<Span> closers;  // "};"
   bool unclosed = false;      // a "/*" without "*/": the reading stops there
 };
@@ -118,10 +119,11 @@ inline CText ReadCText(std::string_view text) {
     } else if (rest.starts_with("};")) {
       read.closers.push_back({i, i + 2});
       i += 2;
-    } else if (rest.starts_with("0x") && (i == 0 || !IsValueCharacter(text[i - 1]))) {
+    } else if ((rest.starts_with("0x") || rest.starts_with("0X")) &&
+               (i == 0 || !IsValueCharacter(text[i - 1]))) {
       std::size_t end = i + 2;
       while (end < text.size() && IsValueCharacter(text[end])) ++end;
-      read.values.push_back({i, end});
+      (rest[1] == 'x' ? read.values : read.uppers).push_back({i, end});
       i = end;
     } else {
       ++i;
@@ -166,10 +168,25 @@ inline void CheckPlace(const conversions::Place& place, const Arguments& argumen
   }
 }
 
+// What holds for the sentence of every refusal: valid UTF-8, whatever the
+// input, and no control character (C0, DEL, C1) that could drive a terminal
+// or break the line.
+inline void CheckSentence(std::string_view sentence) {
+  Check(!sentence.empty(), "a ConversionError without a message");
+  Check(IsValidUtf8(sentence), "a sentence is not valid UTF-8");
+  for (std::size_t i = 0; i < sentence.size(); ++i) {
+    const auto c = static_cast<unsigned char>(sentence[i]);
+    const bool c1 = c == 0xC2 && i + 1 < sentence.size() &&
+                    static_cast<unsigned char>(sentence[i + 1]) < 0xA0;
+    Check(c >= 0x20 && c != 0x7F && !c1, "a sentence holds a control character");
+  }
+}
+
 // Runs a conversion of `arguments`. Returns its result, or nothing when it
 // refused them with a ConversionError, whose sentence and place are checked
 // (and the place kept in `refused_at` where given); any other exception is a
-// failure. Checks that valid UTF-8 in gives valid UTF-8 out.
+// failure. Checks that valid UTF-8 in gives valid UTF-8 out, and that no
+// argument with a value written "0X" gives a result that reads it.
 template <typename Conversion>
 std::optional<std::string> Run(Conversion conversion, const Arguments& arguments,
                                conversions::Place* refused_at = nullptr) {
@@ -177,7 +194,7 @@ std::optional<std::string> Run(Conversion conversion, const Arguments& arguments
   try {
     result = conversion();
   } catch (const conversions::ConversionError& error) {
-    Check(*error.what() != '\0', "a ConversionError without a message");
+    CheckSentence(error.what());
     CheckPlace(error.place(), arguments);
     if (refused_at) *refused_at = error.place();
     return std::nullopt;
@@ -190,6 +207,11 @@ std::optional<std::string> Run(Conversion conversion, const Arguments& arguments
       (!arguments.mask || IsValidUtf8(*arguments.mask))) {
     Check(IsValidUtf8(result), "valid UTF-8 in, invalid out");
   }
+  // A mask is read only where the layers hold values.
+  Check(ReadCText(arguments.text).uppers.empty(),
+        "a text with a value written \"0X\" was converted");
+  Check(result.empty() || !arguments.mask || ReadCText(*arguments.mask).uppers.empty(),
+        "a mask with a value written \"0X\" was converted");
   return result;
 }
 

@@ -43,7 +43,8 @@ void CheckInput(std::string_view input) {
 // A list with an even number of values, amid comments and names that hold
 // "0x", each pair known to join to the first value's digits followed by the
 // second's. Or the same list with one pair spoiled, its values of different
-// widths or not neighbours, which must be refused at that pair.
+// widths or not neighbours, or one of them written "0X", which must be
+// refused at that pair.
 void CheckWellFormedList(FuzzedDataProvider& data) {
   static constexpr std::string_view kHeads[] = {
       "",
@@ -55,6 +56,7 @@ void CheckWellFormedList(FuzzedDataProvider& data) {
       "// 0x12\n{",
       "i20x16a[] = { // 16x16, 0x00 = off\n  ",
       "/* }; 0x */ tile_0x1F[] = {",
+      "icon_0X10[] = { // 0X00 = off\r\n  ",
   };
   // Between the two values of a pair: a run of commas and white space, or
   // one other character that can't start a comment. The first value of a
@@ -87,17 +89,18 @@ void CheckWellFormedList(FuzzedDataProvider& data) {
   conversions::Place spoiled_pair;  // where the spoiled pair stands
   for (std::size_t i = 0; i < pairs; ++i) {
     const std::size_t width = fuzz::DigitCount(data);
-    const bool other_width = i == spoiled && data.ConsumeBool();
+    enum Spoil { kNone, kOtherWidth, kNotNeighbour, kUpperFirst, kUpperSecond };
+    const int spoil = i == spoiled ? data.ConsumeIntegralInRange(1, 4) : kNone;
     const std::string first = fuzz::Digits(data, width);
-    const std::string second = fuzz::Digits(data, width + other_width);
-    const std::string_view between = i == spoiled && !other_width
+    const std::string second = fuzz::Digits(data, width + (spoil == kOtherWidth));
+    const std::string_view between = spoil == kNotNeighbour
                                          ? fuzz::Pick(data, kNotNeighbours)
                                          : fuzz::Pick(data, kBetween);
     const std::string_view after =
         i + 1 < pairs ? fuzz::Pick(data, kAfter) : fuzz::Pick(data, kEnds);
     if (i == spoiled) spoiled_pair.begin = text.size();
-    text.append("0x").append(first).append(between);
-    text.append("0x").append(second);
+    text.append(spoil == kUpperFirst ? "0X" : "0x").append(first).append(between);
+    text.append(spoil == kUpperSecond ? "0X" : "0x").append(second);
     if (i == spoiled) spoiled_pair.end = text.size();
     text.append(after);
     expected.append("0x").append(first).append(second).append(after);

@@ -50,20 +50,24 @@ inline std::string_view CheckHalves(std::string_view layers) {
   return layer1;
 }
 
-// Checks that `result` is a clean list and returns how many values it holds:
+// Checks that `result` is a C list and returns how many values it holds:
 // it starts with a value and ends with a comma, and between one value and
 // the next, and after the last, stand only commas, white space and whole
-// comments.
+// comments, with at least one comma outside the comments.
 inline std::size_t CheckCleanList(std::string_view result) {
   if (result.empty()) return 0;
   Check(result.starts_with("0x"), "the result does not start with a value");
   std::size_t values = 0;
   std::size_t last_comma = std::string_view::npos;  // outside comments
+  bool comma_behind = false;  // since the last value
   std::size_t i = 0;
   while (i < result.size()) {
     const std::string_view rest = result.substr(i);
     if (IsCommaOrSpace(result[i])) {
-      if (result[i] == ',') last_comma = i;
+      if (result[i] == ',') {
+        last_comma = i;
+        comma_behind = true;
+      }
       ++i;
     } else if (rest.starts_with("/*")) {
       const std::size_t close = result.find("*/", i + 2);
@@ -76,6 +80,9 @@ inline std::size_t CheckCleanList(std::string_view result) {
       std::size_t end = i + 2;
       while (end < result.size() && IsValueCharacter(result[end])) ++end;
       Check(end > i + 2, "the result holds an empty value");
+      Check(values == 0 || comma_behind,
+            "two values of the result have no comma between them");
+      comma_behind = false;
       ++values;
       i = end;
     } else {
