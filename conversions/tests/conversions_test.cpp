@@ -29,6 +29,17 @@ struct Case {
   std::string_view expected;
 };
 
+// The result, or the sentence of a refusal, so that a refused row fails on
+// its own and says why.
+template <typename Convert>
+std::string Outcome(Convert convert) {
+  try {
+    return convert();
+  } catch (const ConversionError& e) {
+    return std::string("refused: ") + e.what();
+  }
+}
+
 TEST(JoinBytePairs, Converts) {
   const Case cases[] = {
       {"0xab,0xcd", "0xabcd"},
@@ -67,7 +78,7 @@ TEST(JoinBytePairs, Converts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    EXPECT_EQ(JoinBytePairs(c.input), c.expected);
+    EXPECT_EQ(Outcome([&] { return JoinBytePairs(c.input); }), c.expected);
   }
 }
 
@@ -273,6 +284,11 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
          return std::string();
        },
        {"never closed"}, {kText, 7, 9}},
+      {"values found one by one, two empty", [] {
+         FindValues("0x,0x");
+         return std::string();
+       },
+       {"Value 1 is empty"}, {kText, 0, 2}},
       {"values found one by one, a stray 0X", [] {
          FindValues("0xC0002000,0XE0002000,0XFFFFE000");
          return std::string();
@@ -344,7 +360,7 @@ TEST(InterleavePlanes, TwoPlanes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    EXPECT_EQ(InterleavePlanes(c.input), c.expected);
+    EXPECT_EQ(Outcome([&] { return InterleavePlanes(c.input); }), c.expected);
   }
 }
 
@@ -375,7 +391,7 @@ TEST(InterleavePlanes, TwoPlanesAndMask) {
   };
   for (const MaskCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.layers << " + " << c.mask);
-    EXPECT_EQ(InterleavePlanes(c.layers, c.mask), c.expected);
+    EXPECT_EQ(Outcome([&] { return InterleavePlanes(c.layers, c.mask); }), c.expected);
   }
 }
 
@@ -589,7 +605,7 @@ TEST(RejoinAtClosers, TurnsClosersIntoCommasAndDropsTheTail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    EXPECT_EQ(RejoinAtClosers(c.input), c.expected);
+    EXPECT_EQ(Outcome([&] { return RejoinAtClosers(c.input); }), c.expected);
   }
 }
 
