@@ -87,12 +87,11 @@ std::string JoinBytePairs(std::string_view text) {
     if (array.number != first_array.number) {
       RefuseOddCount(text, first_array, first, number - 1, true);
     }
-    const sentences::Named named_first{number - 1, {}, TextOf(text, first)};
-    const sentences::Named named_second{number, {}, TextOf(text, t)};
     const std::string_view between = text.substr(first.end, t.begin - first.end);
     if (!std::all_of(between.begin(), between.end(), text::IsSeparator) &&
         text::Length(between) != 1) {
-      sentences::Refuse(sentences::NotNeighbours(named_first, named_second, between),
+      sentences::Refuse(sentences::NotNeighbours({number - 1, {}, TextOf(text, first)},
+                                                 {number, {}, TextOf(text, t)}, between),
                         {Input::kText, first.end, t.begin});
     }
     const std::string_view digits1 =
@@ -100,7 +99,8 @@ std::string JoinBytePairs(std::string_view text) {
     const std::string_view digits2 =
         text.substr(t.begin + kMarker.size(), t.end - t.begin - kMarker.size());
     if (text::Length(digits1) != text::Length(digits2)) {
-      sentences::Refuse(sentences::WidthsDiffer(named_first, named_second),
+      sentences::Refuse(sentences::WidthsDiffer({number - 1, {}, TextOf(text, first)},
+                                                {number, {}, TextOf(text, t)}),
                         {Input::kText, first.begin, t.end});
     }
     // The pair's first value up to its last digit, then the second's digits.

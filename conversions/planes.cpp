@@ -74,16 +74,20 @@ template <typename Named>
 bool Result::CheckPlain(const Plane& plane, std::size_t begin, std::size_t end,
                         std::size_t at_in_result, const Named& named) {
   const std::string_view plain = plane.text.substr(begin, end - begin);
-  const auto odd = std::find_if_not(plain.begin(), plain.end(), text::IsSeparator);
-  if (odd != plain.end() && !fault_) {
-    const std::size_t from = static_cast<std::size_t>(odd - plain.begin());
-    const auto stop = std::find_if(odd, plain.end(), text::IsSeparator);
+  bool comma = false;
+  std::size_t from = 0;
+  for (; from < plain.size() && text::IsSeparator(plain[from]); ++from) {
+    comma |= plain[from] == ',';
+  }
+  if (from < plain.size() && !fault_) {
+    const auto stop = std::find_if(plain.begin() + from, plain.end(), text::IsSeparator);
     const std::size_t to = static_cast<std::size_t>(stop - plain.begin());
     Note(at_in_result + from,
          sentences::StandsBehind(plain.substr(from, to - from), named()),
          {plane.input, begin + from, begin + to});
   }
-  return plain.find(',') != std::string_view::npos;
+  // A comma past a fault does not matter: the result is refused.
+  return comma;
 }
 
 void Result::Finish() {

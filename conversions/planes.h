@@ -85,8 +85,8 @@ class Result {
 
   // Checks text[begin, end) of a plane, which holds no token and goes into
   // the result at `at_in_result`: only commas and white space belong there.
-  // `named()` names the value in front of it. Returns whether it holds a
-  // comma.
+  // `named()` names the value in front of it. Returns whether a comma
+  // stands there, ahead of any text that does not belong.
   template <typename Named>
   bool CheckPlain(const Plane& plane, std::size_t begin, std::size_t end,
                   std::size_t at_in_result, const Named& named);
