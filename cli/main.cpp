@@ -30,11 +30,9 @@ constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 
-constexpr std::string_view kProgram = "spriteconv-cli";
-
 void Complain(std::string_view message) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kProgram.size()),
-               kProgram.data(), static_cast<int>(message.size()),
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(cli::kProgram.size()),
+               cli::kProgram.data(), static_cast<int>(message.size()),
                message.data());
 }
 
@@ -125,17 +123,17 @@ int main(int argc, char** argv) {
     const cli::Invocation invocation = cli::ParseArguments(args);
     if (const auto* usage = std::get_if<cli::UsageError>(&invocation)) {
       Complain(usage->message);
-      const std::string_view usage_lines = cli::ShortUsage();
+      const std::string usage_lines = cli::ShortUsage();
       std::fwrite(usage_lines.data(), 1, usage_lines.size(), stderr);
       std::fprintf(stderr, "Try '%.*s --help' for more.\n",
-                   static_cast<int>(kProgram.size()), kProgram.data());
+                   static_cast<int>(cli::kProgram.size()), cli::kProgram.data());
       return kUsageError;
     }
     if (std::holds_alternative<cli::ShowHelp>(invocation)) {
       return WriteOutput(cli::HelpText());
     }
     if (std::holds_alternative<cli::ShowVersion>(invocation)) {
-      return WriteOutput(std::string(kProgram) + " " + SPRITECONV_VERSION + "\n");
+      return WriteOutput(std::string(cli::kProgram) + " " + SPRITECONV_VERSION + "\n");
     }
     if (const auto* preview = std::get_if<cli::Preview>(&invocation)) {
       return RunPreview(*preview);
