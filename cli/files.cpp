@@ -149,7 +149,6 @@ std::optional<std::string> Read(const OpenInput& input, InputText& text) {
 // another allocator stands in (a sanitizer's, valgrind's), nothing changes
 // but speed.
 void ReadyHugePages(std::size_t bytes) {
-  if (bytes < 2 * kHugePage) return;
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   void* block = std::malloc(bytes + kHugePage);
@@ -170,8 +169,10 @@ std::optional<std::string> ReadInputs(std::span<const std::string> names,
     if (auto failure = Open(names[i], inputs[i])) return failure;
     expected += inputs[i].expected;
   }
-  // The inputs, and a result that is at most as large as they are.
-  ReadyHugePages(2 * expected);
+  // The inputs, each on huge pages of its own, and a result that is at
+  // most as large as they are. Small inputs are quick however their pages
+  // come.
+  if (expected >= kHugePage) ReadyHugePages(2 * expected + 2 * kHugePage * (names.size() + 1));
   texts.resize(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (auto failure = Read(inputs[i], texts[i])) return failure;
