@@ -61,15 +61,16 @@ int WriteAll(int fd, std::string_view text, std::string_view ending = {});
 // Writes `bytes` as the file `path`. Returns nothing, or what went wrong as
 // "PATH: reason".
 // - A regular file, or a path where nothing is yet, is written to a new file
-//   beside it that is renamed over it only once it is complete: a failure
-//   leaves what was there as it was, and removes only the new file. The new
-//   file keeps the permissions of the file it replaces, or gets those of any
-//   newly created file (0666 less the umask, or the folder's default ACL).
-//   A regular file that can't be written (read-only) is refused as before.
-// - A symbolic link to a regular file keeps being that link: the file it
-//   leads to is replaced, beside itself. A link that leads nowhere is
-//   refused.
-// - Anything else (a device such as /dev/stdout or /dev/full, a FIFO) is
+//   in the same folder that is renamed over it only once it is complete: a
+//   failure leaves what was there as it was, and removes only the new file.
+//   The new file keeps the permissions of the file it replaces, or gets
+//   those of any newly created file (0666 less the umask, or the folder's
+//   default ACL). A regular file that can't be written (read-only) is
+//   refused, and so is one in a folder where no new file can be made:
+//     "ro/tile.png: can't create a file in ro to replace it: Permission denied"
+// - A symbolic link to a regular file stays that link: the file it leads to
+//   is replaced, in its own folder. A link that leads nowhere is refused.
+// - Anything else (a device such as /dev/full or a terminal, a FIFO) is
 //   opened and written as it is, without truncating it.
 std::optional<std::string> WriteFile(const std::string& path, std::string_view bytes);
 
