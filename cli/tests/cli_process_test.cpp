@@ -23,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -698,6 +699,9 @@ TEST_F(CliTest, PngIntoAFifo) {
   std::thread reader([&] { received = ReadFile(dir_ / "pipe.png"); });
   const Outcome outcome =
       RunProgram(dir_, {"preview", "--planes", "2", "-o", "pipe.png", "tile.h"}, "");
+  // Where the program never opened the FIFO, this lets the reader go.
+  const int unblock = open((dir_ / "pipe.png").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (unblock >= 0) close(unblock);
   reader.join();
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(received, png);
@@ -726,6 +730,29 @@ TEST_F(CliTest, PngInAReadOnlyFolder) {
   fs::permissions(dir_ / "ro", fs::perms(0755));
 }
 
+// An environment variable set for the programs a test starts, and put back
+// as it was at the end of the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  ~ScopedVariable() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // A file that changes while the program reads it gives a refusal, not a
 // result. The change is made by a stand-in for read(2) preloaded into the
 // program, between two of its reads.
@@ -742,11 +769,12 @@ TEST_F(CliTest, InputThatChangesWhileReadIsRefused) {
       {"shrink", {"interleave", "sprite.h", "-"}},
       {"shrink", {"preview", "sprite.h"}},
   };
-  std::string asan_options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
   // The stand-in comes before the sanitizer's runtime among the libraries.
-  setenv("ASAN_OPTIONS", (asan_options + ":verify_asan_link_order=0").c_str(), 1);
-  setenv("LD_PRELOAD", SPRITECONV_CHANGE_WHILE_READ, 1);
-  setenv("SPRITECONV_CHANGE_FILE", (dir_ / "sprite.h").c_str(), 1);
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  const ScopedVariable asan("ASAN_OPTIONS", std::string(asan_options ? asan_options : "") +
+                                                ":verify_asan_link_order=0");
+  const ScopedVariable preload("LD_PRELOAD", SPRITECONV_CHANGE_WHILE_READ);
+  const ScopedVariable file("SPRITECONV_CHANGE_FILE", (dir_ / "sprite.h").string());
   for (const ChangeCase& c : cases) {
     SCOPED_TRACE(c.how + " " + c.args[0]);
     WriteFile(dir_ / "sprite.h", sprite);
@@ -754,7 +782,7 @@ TEST_F(CliTest, InputThatChangesWhileReadIsRefused) {
     // clock's steps.
     const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / "sprite.h").c_str(), past, 0), 0);
-    setenv("SPRITECONV_CHANGE", c.how.c_str(), 1);
+    const ScopedVariable change("SPRITECONV_CHANGE", c.how);
     const Outcome outcome = RunProgram(dir_, c.args, "{0xf0};");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(Matches(outcome.out, Exactly("")));
@@ -763,16 +791,12 @@ TEST_F(CliTest, InputThatChangesWhileReadIsRefused) {
     EXPECT_NE(ReadFile(dir_ / "sprite.h"), sprite) << "the stand-in did not change the file";
   }
   // Unchanged, the same file is read through the stand-in as ever.
-  setenv("SPRITECONV_CHANGE", "nothing", 1);
+  const ScopedVariable change("SPRITECONV_CHANGE", "nothing");
   WriteFile(dir_ / "sprite.h", sprite);
   const Outcome unchanged = RunProgram(dir_, {"join", "sprite.h"}, "");
   EXPECT_EQ(unchanged.status, 0) << unchanged.err;
   EXPECT_TRUE(Matches(unchanged.out,
                       Exactly(Concat({"big[] = {", Repeat("0xabcd", 4000, ","), "};\n"}))));
-  unsetenv("SPRITECONV_CHANGE");
-  unsetenv("SPRITECONV_CHANGE_FILE");
-  unsetenv("LD_PRELOAD");
-  setenv("ASAN_OPTIONS", asan_options.c_str(), 1);
 }
 
 // A reader that goes away (as "| head -c 20" does) ends the program by
