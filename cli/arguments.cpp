@@ -54,7 +54,8 @@ struct Option {
   std::string_view name = {};   // "--planes", or a short one alone: "-o"
   std::string_view alias = {};  // a short name beside the long one: "-h"
   std::string_view value_name = {};  // "N"; a Word's are its words
-  // The commands that take it; none: an option of the program itself.
+  // The commands that take it; none: an option of the program itself,
+  // which acts at once wherever it stands (an Action).
   std::array<std::string_view, 3> commands = {};
   // In --help, lines broken with "\n"; "{range}" stands for a Number's
   // range, as its usage error gives it.
@@ -276,6 +277,10 @@ std::optional<std::string> Set(const Option& option, std::optional<std::string_v
   return std::nullopt;
 }
 
+// Where the help of an option starts in --help: an option and its value
+// name longer than fits in front of it have a line of their own.
+constexpr std::size_t kOptionHelpColumn = 20;
+
 // Lines of help text, each after `indent` spaces but the first, which
 // follows `head` where it fits in front of that column.
 std::string Entry(std::string_view head, std::size_t indent, std::string_view help) {
@@ -416,7 +421,7 @@ std::string HelpText() {
       if (!Takes(command, option)) continue;
       std::string head(option.name);
       if (TakesAValue(option)) head.append(" ").append(ValueName(option));
-      entries += Entry(head, 20, HelpOf(option));
+      entries += Entry(head, kOptionHelpColumn, HelpOf(option));
     }
     if (entries.empty()) continue;
     text += "\nOptions of " + std::string(command.name) + ":\n" + entries;
