@@ -213,11 +213,64 @@ TEST(Draw, PassesOnWhatFindingValuesRefuses) {
 }
 
 TEST(Draw, RefusesALayoutOutOfRange) {
-  const Layout layouts[] = {
-      {.planes = 0}, {.planes = 4}, {.bits = -1}, {.bits = 65}, {.width = 0},
+  struct LayoutCase {
+    Layout layout;
+    std::string_view sentence;
   };
-  for (const Layout& layout : layouts) {
-    EXPECT_THROW(Draw("0x1", layout), std::invalid_argument);
+  const LayoutCase cases[] = {
+      {{.planes = 0}, "Planes must be 1, 2 or 3, not 0."},
+      {{.planes = 4}, "Planes must be 1, 2 or 3, not 4."},
+      {{.bits = -1},
+       "Bits per value must be from 1 to 64, or 0 for the width of the widest "
+       "value, not -1."},
+      {{.bits = 65},
+       "Bits per value must be from 1 to 64, or 0 for the width of the widest "
+       "value, not 65."},
+      {{.width = 0}, "Groups per row must be from 1 to 65536, not 0."},
+      {{.width = preview::kMaxGroupsPerRow + 1},
+       "Groups per row must be from 1 to 65536, not 65537."},
+      // 3 x 1431655766 values a row is 2 modulo 2^32: where size_t has 32
+      // bits, 4 values would pass for two full rows.
+      {{.planes = 3, .bits = 63, .width = 1431655766},
+       "Groups per row must be from 1 to 65536, not 1431655766."},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    try {
+      Draw("0x1,0x2,0x3,0x4", c.layout);
+      ADD_FAILURE() << "drew a picture";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(error.what(), c.sentence);
+    }
+  }
+}
+
+TEST(Draw, DrawsTheWidestLayout) {
+  std::string values;
+  for (int i = 0; i < preview::kMaxGroupsPerRow; ++i) values += "0x1,";
+  const Image wide = Draw(values, {.bits = preview::kMaxBits,
+                                   .width = preview::kMaxGroupsPerRow});
+  EXPECT_EQ(wide.width, 64u * 65536u);
+  EXPECT_EQ(wide.height, 1u);
+}
+
+// One pixel row more than kMaxPixels allows: refused before any pixel is
+// made, with the size it would have had.
+TEST(Draw, RefusesAnImageOfMorePixelsThanTheLimit) {
+  const std::size_t row_pixels = std::size_t{preview::kMaxBits} * preview::kMaxGroupsPerRow;
+  const std::size_t rows = preview::kMaxPixels / row_pixels + 1;
+  std::string text;
+  text.reserve(rows * preview::kMaxGroupsPerRow * 4);
+  for (std::size_t i = 0; i < rows * preview::kMaxGroupsPerRow; ++i) text += "0x1,";
+  try {
+    Draw(text, {.bits = preview::kMaxBits, .width = preview::kMaxGroupsPerRow});
+    ADD_FAILURE() << "drew a picture";
+  } catch (const PreviewError& error) {
+    EXPECT_STREQ(error.what(),
+                 "The image would be 4194304 × 65 pixels; the preview draws at "
+                 "most 268435456 pixels.");
+    EXPECT_EQ(error.place(),
+              (conversions::Place{conversions::Input::kText, 0, text.size() - 1}));
   }
 }
 

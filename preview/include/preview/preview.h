@@ -64,13 +64,24 @@ enum class BitOrder {
   kLsbFirst,
 };
 
+// The largest layout and image that Draw takes. Every size that Draw works
+// out from them (a row's values, an image's width and its pixels) stays
+// below 2^32, so it comes out the same where size_t has 32 bits
+// (WebAssembly) as where it has 64. Front ends take the ranges of their
+// controls from here.
+inline constexpr int kMaxPlanes = 3;
+inline constexpr int kMaxBits = 64;
+inline constexpr int kMaxGroupsPerRow = 65536;
+// 256 Mi pixels, a byte each: a 16 MiB text of "0x1," drawn at 64 bits.
+inline constexpr std::size_t kMaxPixels = std::size_t{1} << 28;
+
 // How the values are laid out. Every member has a default; Draw throws
 // std::invalid_argument for a layout out of the ranges below.
 struct Layout {
-  int planes = 1;  // 1, 2, or 3 (the third plane is a mask)
-  int bits = 0;    // bits per value, 1 to 64; 0: 4 x the digits of the
-                   // widest value (8 for "0xab", 16 for "0xabcd")
-  int width = 1;   // groups per pixel row, at least 1
+  int planes = 1;  // 1 to kMaxPlanes (the third plane is a mask)
+  int bits = 0;    // bits per value, 1 to kMaxBits; 0: 4 x the digits of
+                   // the widest value (8 for "0xab", 16 for "0xabcd")
+  int width = 1;   // groups per pixel row, 1 to kMaxGroupsPerRow
   LowPlane low_plane = LowPlane::kFirst;
   MaskBit mask = MaskBit::kTransparent;
   BitOrder bit_order = BitOrder::kMsbFirst;
@@ -138,10 +149,14 @@ class PreviewError : public conversions::ConversionError {
 //     sentence says how many values are missing and the place covers the
 //     values of the unfilled row: "0xab,0xcd,0xef" with 2 planes (1 value
 //     missing);
+//   - the image would have more than kMaxPixels pixels (the place covers
+//     every value): 4,259,840 values of "0x1" at bits 64 and width 65536
+//     make 4194304 x 65 pixels;
 //   - conversions::FindValues refuses the text.
-// Throws std::invalid_argument, with a sentence naming the option, for a
-// layout out of range (planes 4, bits 65, width 0): front ends check what a
-// person typed before they call.
+// Throws std::invalid_argument, with a sentence naming the option as the
+// window labels it, for a layout out of range (planes 4, bits 65, width 0
+// or 65537): "Groups per row must be from 1 to 65536, not 0." Front ends
+// check what a person typed before they call.
 Image Draw(std::string_view text, const Layout& layout);
 
 // A colour as red, green, blue and alpha, 0 to 255 each.
