@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +13,7 @@
 namespace {
 
 using preview::BitOrder;
+using preview::CheckerFor;
 using preview::ColourOf;
 using preview::Draw;
 using preview::Image;
@@ -294,6 +298,82 @@ TEST(ColourOf, GivesEveryFrontEndThePalette) {
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.pixel) + " of " + std::to_string(c.colours));
     EXPECT_EQ(ColourOf(c.pixel, c.colours), c.expected);
+  }
+}
+
+TEST(FitOnScreen, LowersTheZoomOrSaysWhyNot) {
+  struct FitCase {
+    std::size_t width;
+    std::size_t height;
+    int zoom;
+    int expected;
+    std::string_view sentence;
+  };
+  const FitCase cases[] = {
+      {8, 8, 16, 16, ""},
+      {8, 8, 0, 1, ""},
+      {16384, 1, 16, 1, ""},
+      {6400, 3, 16, 2, ""},
+      {1024, 1024, 16, 4, ""},
+      {2048, 4096, 2, 1, ""},
+      {4096, 4096, 1, 1, ""},
+      {1, 1, 100000, 4096, ""},
+      {19200, 1, 16, 0,
+       "The image is 19200 × 1 pixels, too big to show: the preview shows at most "
+       "16384 pixels a side; fewer groups per row make it narrower."},
+      {80000, 1, 1, 0,
+       "The image is 80000 × 1 pixels, too big to show: the preview shows at most "
+       "16384 pixels a side; fewer groups per row make it narrower."},
+      {8, 16385, 1, 0,
+       "The image is 8 × 16385 pixels, too big to show: the preview shows at most "
+       "16384 pixels a side; more groups per row make it less tall."},
+      {8192, 8192, 1, 0,
+       "The image is 8192 × 8192 pixels, too big to show: the preview shows at "
+       "most 16777216 pixels in all."},
+      // Sides whose product would wrap a 32-bit size_t.
+      {65536, 65537, 1, 0,
+       "The image is 65536 × 65537 pixels, too big to show: the preview shows at "
+       "most 16384 pixels a side; fewer groups per row make it narrower."},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                 " at zoom " + std::to_string(c.zoom));
+    const preview::Fit fit = preview::FitOnScreen(c.width, c.height, c.zoom);
+    EXPECT_EQ(fit.zoom, c.expected);
+    EXPECT_EQ(fit.sentence, c.sentence);
+  }
+}
+
+// Transparency must never pass for a grey: the palette has 2 and 4 colours
+// today, and may grow to 256.
+TEST(CheckerFor, TintsNoGreyComesNear) {
+  for (preview::Scheme scheme : {preview::Scheme::kLight, preview::Scheme::kDark}) {
+    const preview::Checker checker = CheckerFor(16, scheme);
+    for (const Rgba& tint : {checker.even, checker.odd}) {
+      SCOPED_TRACE(std::to_string(tint.red) + "," + std::to_string(tint.green) + "," +
+                   std::to_string(tint.blue));
+      EXPECT_EQ(tint.alpha, 255);
+      for (int colours : {2, 4, 16, 256}) {
+        for (int pixel = 0; pixel < colours; ++pixel) {
+          const Rgba grey = ColourOf(static_cast<std::uint8_t>(pixel), colours);
+          const int distance = std::max({std::abs(tint.red - grey.red),
+                                         std::abs(tint.green - grey.green),
+                                         std::abs(tint.blue - grey.blue)});
+          EXPECT_GE(distance, 32) << "grey " << pixel << " of " << colours;
+        }
+      }
+    }
+    EXPECT_NE(checker.even, checker.odd);
+  }
+  EXPECT_NE(CheckerFor(1, preview::Scheme::kLight).even,
+            CheckerFor(1, preview::Scheme::kDark).even);
+}
+
+TEST(CheckerFor, CellsFitInsideEachPixel) {
+  const std::pair<int, int> cases[] = {{1, 1}, {2, 1}, {3, 1}, {8, 4}, {16, 8}, {64, 32}};
+  for (const auto& [zoom, cell] : cases) {
+    SCOPED_TRACE(zoom);
+    EXPECT_EQ(CheckerFor(zoom, preview::Scheme::kLight).cell, cell);
   }
 }
 

@@ -178,6 +178,68 @@ struct Rgba {
 //   ColourOf(1, 4) == Rgba{170, 170, 170, 255}
 Rgba ColourOf(std::uint8_t pixel, int colours);
 
+// Showing an image on screen
+// --------------------------
+// The window and the page show an image zoomed, each pixel a square of
+// zoom x zoom screen pixels, over a checkerboard that shows through the
+// transparent ones. How large a picture they show, and that checkerboard, are
+// decided here for both.
+
+// The largest picture shown: kMaxShownSide screen pixels a side (a browser
+// draws nothing, or a strip one pixel high, on a wider canvas) and
+// kMaxShownArea in all (64 MiB of colours).
+inline constexpr std::size_t kMaxShownSide = 16384;
+inline constexpr std::size_t kMaxShownArea = std::size_t{4096} * 4096;
+
+// How an image is shown: at `zoom`; where `zoom` is 0 not at all, and
+// `sentence` says why, for a person.
+struct Fit {
+  int zoom = 0;
+  std::string sentence;
+};
+
+// How to show an image of `width` x `height` pixels when a person chose
+// `zoom` (below 1 counts as 1): at that zoom, or at the largest lower zoom at
+// which the picture keeps within kMaxShownSide and kMaxShownArea; not at all
+// when even zoom 1 is too big.
+//
+//   FitOnScreen(8, 8, 16)       -> zoom 16
+//   FitOnScreen(6400, 3, 16)    -> zoom 2   (16384 / 6400)
+//   FitOnScreen(2048, 4096, 2)  -> zoom 1   (2 x 2 would pass 4096 x 4096)
+//   FitOnScreen(19200, 1, 16)   -> zoom 0, "The image is 19200 × 1 pixels,
+//       too big to show: the preview shows at most 16384 pixels a side; fewer
+//       groups per row make it narrower."
+//   FitOnScreen(8, 20000, 16)   -> zoom 0, "... more groups per row make it
+//       less tall."
+//   FitOnScreen(8192, 8192, 1)  -> zoom 0, "... at most 16777216 pixels in
+//       all."
+Fit FitOnScreen(std::size_t width, std::size_t height, int zoom);
+
+// The colour scheme of the screen around the picture.
+enum class Scheme {
+  kLight,
+  kDark,
+};
+
+// The checkerboard behind an image shown at some zoom: squares of `cell`
+// screen pixels, starting at the picture's top left corner with `even`;
+// `even` where (column + row) of a square is even, `odd` elsewhere. Both are
+// tints that no grey of the palette comes near, in either scheme, so that a
+// transparent pixel is never taken for a grey one: at zoom 1 it is one of
+// them, and from zoom 2 on each transparent pixel holds squares of both.
+struct Checker {
+  int cell = 1;
+  Rgba even;
+  Rgba odd;
+};
+
+// The checkerboard for an image shown at `zoom` (its cell is half the zoom,
+// at least 1) in `scheme`.
+//
+//   CheckerFor(16, Scheme::kLight).cell == 8
+//   CheckerFor(3, Scheme::kDark).cell == 1
+Checker CheckerFor(int zoom, Scheme scheme);
+
 }  // namespace preview
 
 #endif  // SPRITECONV_PREVIEW_PREVIEW_H_
