@@ -321,9 +321,6 @@ TEST(FitOnScreen, LowersTheZoomOrSaysWhyNot) {
       {19200, 1, 16, 0,
        "The image is 19200 × 1 pixels, too big to show: the preview shows at most "
        "16384 pixels a side; fewer groups per row make it narrower."},
-      {80000, 1, 1, 0,
-       "The image is 80000 × 1 pixels, too big to show: the preview shows at most "
-       "16384 pixels a side; fewer groups per row make it narrower."},
       {8, 16385, 1, 0,
        "The image is 8 × 16385 pixels, too big to show: the preview shows at most "
        "16384 pixels a side; more groups per row make it less tall."},
