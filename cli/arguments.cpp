@@ -64,8 +64,6 @@ struct Option {
   std::string_view goes_with = {};  // another option, without which it is refused
 };
 
-// The widest layout the preview draws, in groups per pixel row.
-constexpr int kMaxWidth = 65536;
 constexpr int kMaxScale = 64;
 
 const Option kOptions[] = {
@@ -74,19 +72,20 @@ const Option kOptions[] = {
      .commands = {"preview"},
      .help = "{range} planes; the third is a mask. The values are\n"
              "read one of each plane in turn (default 1)",
-     .value = Number{1, 3, [](Settings& s, int n) { s.layout.planes = n; }}},
+     .value = Number{1, preview::kMaxPlanes, [](Settings& s, int n) { s.layout.planes = n; }}},
     {.name = "--bits",
      .value_name = "N",
      .commands = {"preview"},
      .help = "bits per value, {range} (default: 4 x the digits of\n"
              "the widest value)",
-     .value = Number{1, 64, [](Settings& s, int n) { s.layout.bits = n; }}},
+     .value = Number{1, preview::kMaxBits, [](Settings& s, int n) { s.layout.bits = n; }}},
     {.name = "--width",
      .value_name = "N",
      .commands = {"preview"},
      .help = "values of each plane side by side in a pixel row,\n"
              "{range} (default 1)",
-     .value = Number{1, kMaxWidth, [](Settings& s, int n) { s.layout.width = n; }}},
+     .value = Number{1, preview::kMaxGroupsPerRow,
+                     [](Settings& s, int n) { s.layout.width = n; }}},
     {.name = "--low-plane",
      .commands = {"preview"},
      .help = "the plane that gives bit 0 of a colour (default first)",
