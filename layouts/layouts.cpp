@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace layouts {
@@ -387,17 +388,25 @@ std::string Convert(std::string_view text, const Layout& from, const Layout& to)
                                     source.size() / source.tiles());
   }
 
-  std::string result;
-  result.reserve(text.size());
-  std::size_t copied = 0;  // text[0, copied) is in the result
+  // The result is as long as the text. It starts as a copy, so that text
+  // between values needs copying only once a value of another width has
+  // shifted it.
+  std::string result(text);
+  char* const out = result.data();
+  std::size_t written = 0;  // result[0, written) is final
+  std::size_t copied = 0;   // ... and holds text[0, copied), values moved
   SlotWalker walk(target);
   for (std::size_t i = 0; i < count; ++i) {
     const auto& moved = values[sources[walk.Next().plane].Next()];
-    result.append(text.substr(copied, values[i].begin - copied));
-    result.append(text.substr(moved.begin, moved.end - moved.begin));
+    const std::size_t gap = values[i].begin - copied;
+    if (written != copied) std::memcpy(out + written, text.data() + copied, gap);
+    written += gap;
+    std::memcpy(out + written, text.data() + moved.begin, moved.end - moved.begin);
+    written += moved.end - moved.begin;
     copied = values[i].end;
   }
-  result.append(text.substr(copied));
+  // The values took as many bytes as they left, so the text after the last
+  // one is in place.
   return result;
 }
 
@@ -415,8 +424,13 @@ std::string Split(std::string_view text) {
           ? text.substr(values[0].end, separator_end - values[0].end)
           : std::string_view(",");
 
-  std::string result;
-  result.reserve(text.size() + values.size() * (separator.size() + kMarker.size()));
+  // Each value gains a separator and a marker.
+  std::string result(text.size() + values.size() * (separator.size() + kMarker.size()), '\0');
+  char* out = result.data();
+  const auto put = [&out](std::string_view piece) {
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  };
   std::size_t copied = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::size_t own = values[i].begin + kMarker.size();
@@ -440,12 +454,12 @@ std::string Split(std::string_view text) {
       if (cut > 0 && IsContinuation(digits[cut])) continue;
       if (seen++ == characters / 2) break;
     }
-    result.append(text.substr(copied, own + cut - copied))
-        .append(separator)
-        .append(kMarker);
+    put(text.substr(copied, own + cut - copied));
+    put(separator);
+    put(kMarker);
     copied = own + cut;
   }
-  result.append(text.substr(copied));
+  put(text.substr(copied));
   return result;
 }
 
