@@ -26,13 +26,20 @@ unsigned Colour(const Image& image, std::size_t x, std::size_t y) {
   return static_cast<unsigned>(c <= '9' ? c - '0' : c - 'a' + 10);
 }
 
-// Bit `plane` of each pixel of row y, the leftmost pixel in the top bit.
-unsigned PlaneRow(const Image& image, unsigned plane, std::size_t y) {
+// Bit `plane` of each of `width` pixels of row y from x, the leftmost pixel
+// in the top bit.
+unsigned PlaneBits(const Image& image, unsigned plane, std::size_t y,
+                   std::size_t x, std::size_t width) {
   unsigned bits = 0;
-  for (std::size_t x = 0; x < image[y].size(); ++x) {
+  for (std::size_t end = x + width; x < end; ++x) {
     bits = bits << 1 | (Colour(image, x, y) >> plane & 1);
   }
   return bits;
+}
+
+// ... of the whole row.
+unsigned PlaneRow(const Image& image, unsigned plane, std::size_t y) {
+  return PlaneBits(image, plane, y, 0, image[y].size());
 }
 
 // NES and Famicom CHR: each 8 x 8 tile is 8 bytes of plane 0, one a row,
@@ -81,13 +88,17 @@ Values MasterSystem(const Image& image) {
   return values;
 }
 
-// Atari ST low resolution: each 16 pixels of a row are 4 consecutive words,
-// one per plane, 0 to 3. Words are big-endian: as bytes, the left 8 pixels
-// come first.
+// Atari ST low resolution: the screen, row after row, is groups of 16
+// pixels, each 4 consecutive words, one per plane, 0 to 3. Words are
+// big-endian: as bytes, the left 8 pixels come first.
 Values AtariSt(const Image& image) {
   Values values;
   for (std::size_t y = 0; y < image.size(); ++y) {
-    for (unsigned plane = 0; plane < 4; ++plane) values.push_back(PlaneRow(image, plane, y));
+    for (std::size_t x = 0; x < image[y].size(); x += 16) {
+      for (unsigned plane = 0; plane < 4; ++plane) {
+        values.push_back(PlaneBits(image, plane, y, x, 16));
+      }
+    }
   }
   return values;
 }

@@ -20,6 +20,18 @@ using layouts::Slot;
 using layouts::SlotWalker;
 using layouts::Split;
 
+// Checks a refusal's sentence: one line, one sentence, saying each of
+// `mentions`.
+void ExpectSentence(std::string_view sentence,
+                    const std::vector<std::string_view>& mentions) {
+  for (std::string_view mention : mentions) {
+    EXPECT_NE(sentence.find(mention), std::string_view::npos)
+        << "\"" << sentence << "\" does not mention \"" << mention << "\"";
+  }
+  EXPECT_EQ(sentence.back(), '.') << sentence;
+  EXPECT_EQ(sentence.find('\n'), std::string_view::npos) << sentence;
+}
+
 // ---------------------------------------------------------------------------
 // Writing a layout
 
@@ -104,13 +116,7 @@ TEST(Parse, RefusesWhatIsNoLayoutWithASentence) {
       const layouts::Layout layout = Parse(c.text);
       ADD_FAILURE() << "parsed as " << layout.spec();
     } catch (const LayoutError& e) {
-      const std::string_view sentence = e.what();
-      for (std::string_view mention : c.mentions) {
-        EXPECT_NE(sentence.find(mention), std::string_view::npos)
-            << "\"" << sentence << "\" does not mention \"" << mention << "\"";
-      }
-      EXPECT_EQ(sentence.back(), '.') << sentence;
-      EXPECT_EQ(sentence.find('\n'), std::string_view::npos) << sentence;
+      ExpectSentence(e.what(), c.mentions);
     }
   }
 }
@@ -266,16 +272,6 @@ TEST(Convert, MovesOnlyTheValues) {
   }
 }
 
-// A refused conversion: what the sentence must say, and where the fault is.
-struct Refusal {
-  std::string_view name;
-  std::string (*convert)();
-  std::vector<std::string_view> mentions;
-  Place place;
-};
-
-constexpr Input kText = Input::kText;
-
 // "0x00,0x01,...": `count` byte values.
 std::string Bytes(std::size_t count) {
   std::string text;
@@ -286,67 +282,64 @@ std::string Bytes(std::size_t count) {
   return text;
 }
 
-TEST(Convert, RefusesWithASentenceAndThePlace) {
+// A refused text: converted from `from` to `to`, or split where `from` is
+// empty; what the sentence must say, and where the fault is.
+struct Refusal {
+  std::string_view name;
+  std::string text;
+  std::string_view from, to;
+  std::vector<std::string_view> mentions;
+  std::size_t begin, end;  // of the place in the text
+};
+
+TEST(ConvertAndSplit, RefuseWithASentenceAndThePlace) {
   const Refusal refusals[] = {
-      {"a tile left unfilled",
-       [] { return Convert(Bytes(18), Parse("nes"), Parse("gb")); },
+      {"a tile left unfilled", Bytes(18), "nes", "gb",
        {"18 values don't fill whole tiles of 16 (nes): values 17 to 18 are "
         "left over."},
-       {kText, 80, 84}},
-      {"one value",
-       [] { return Convert("{0x12};", Parse("nes"), Parse("gb")); },
+       80, 84},
+      {"one value", "{0x12};", "nes", "gb",
        {"1 value doesn't fill whole tiles of 16 (nes): value 1 is left over."},
-       {kText, 1, 5}},
-      {"fills from's tiles but not to's",
-       [] { return Convert(Bytes(16), Parse("nes"), Parse("0,1/3")); },
+       1, 5},
+      {"fills from's tiles but not to's", Bytes(16), "nes", "0,1/3",
        {"16 values don't fill whole tiles of 6 (0,1/3): values 13 to 16 are "
         "left over."},
-       {kText, 60, 64}},
-      {"planes without tiles",
-       [] { return Convert("{0x1,0x2,0x3};", Parse("planar2"), Parse("interleaved2")); },
+       60, 64},
+      {"planes without tiles", "{0x1,0x2,0x3};", "planar2", "interleaved2",
        {"3 values can't be shared equally among 2 planes (planar2): value 3 is "
         "left over."},
-       {kText, 9, 12}},
-      {"blocks without tiles",
-       [] { return Convert(Bytes(6), Parse("0,1,2,3/0/2"), Parse("0;1;2;3/0/2")); },
+       9, 12},
+      {"blocks without tiles", Bytes(6), "0,1,2,3/0/2", "0;1;2;3/0/2",
        {"6 values can't be shared equally among 4 planes in blocks of 2 "
         "(0,1,2,3/0/2): values 1 to 6 are left over."},
-       {kText, 0, 4}},
-      {"one plane in blocks",
-       [] { return Convert("0x1,0x2,0x3", Parse("0/0/2"), Parse("0/0/2")); },
+       0, 4},
+      {"one plane in blocks", "0x1,0x2,0x3", "0/0/2", "0/0/2",
        {"3 values don't fill whole blocks of 2 (0/0/2): value 3 is left over."},
-       {kText, 8, 11}},
-      {"an empty value",
-       [] { return Convert("{0x12,0x};", Parse("planar2"), Parse("interleaved2")); },
-       {"Value 2 is empty"}, {kText, 6, 8}},
-      {"an unclosed comment",
-       [] { return Convert("{0x1,0x2 /* };", Parse("planar2"), Parse("interleaved2")); },
-       {"never closed"}, {kText, 9, 11}},
-      {"values written 0X",
-       [] { return Convert("{0X12,0X34};", Parse("planar2"), Parse("interleaved2")); },
-       {"lower-case \"0x\""}, {kText, 1, 5}},
-      {"an odd number of digits",
-       [] { return Split("{0xab, 0xabc};"); },
-       {"Value 2 has 3 digits, an odd number"}, {kText, 7, 12}},
-      {"an odd number of characters",
-       [] { return Split("0xé日本"); }, {"Value 1 has 3 digits"}, {kText, 0, 10}},
-      {"split refuses what FindValues refuses",
-       [] { return Split("0xab, 0x"); }, {"Value 2 is empty"}, {kText, 6, 8}},
+       8, 11},
+      {"an empty value", "{0x12,0x};", "planar2", "interleaved2",
+       {"Value 2 is empty"}, 6, 8},
+      {"an unclosed comment", "{0x1,0x2 /* };", "planar2", "interleaved2",
+       {"never closed"}, 9, 11},
+      {"values written 0X", "{0X12,0X34};", "planar2", "interleaved2",
+       {"lower-case \"0x\""}, 1, 5},
+      {"an odd number of digits", "{0xab, 0xabc};", "", "",
+       {"Value 2 has 3 digits, an odd number"}, 7, 12},
+      {"an odd number of characters", "0xé日本", "", "",
+       {"Value 1 has 3 digits"}, 0, 10},
+      {"split refuses what FindValues refuses", "0xab, 0x", "", "",
+       {"Value 2 is empty"}, 6, 8},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
     try {
-      const std::string result = r.convert();
+      const std::string result = r.from.empty()
+                                     ? Split(r.text)
+                                     : Convert(r.text, Parse(r.from), Parse(r.to));
       ADD_FAILURE() << "converted to \"" << result << "\"";
     } catch (const ConversionError& e) {
-      const std::string_view sentence = e.what();
-      for (std::string_view mention : r.mentions) {
-        EXPECT_NE(sentence.find(mention), std::string_view::npos)
-            << "\"" << sentence << "\" does not mention \"" << mention << "\"";
-      }
-      EXPECT_EQ(sentence.back(), '.') << sentence;
-      EXPECT_EQ(e.place(), r.place) << "[" << e.place().begin << ", "
-                                    << e.place().end << ") for: " << sentence;
+      ExpectSentence(e.what(), r.mentions);
+      EXPECT_EQ(e.place(), (Place{Input::kText, r.begin, r.end}))
+          << "[" << e.place().begin << ", " << e.place().end << ") for: " << e.what();
     }
   }
 }

@@ -6,7 +6,8 @@
 //
 // Values are found exactly as the conversions find them
 // (conversions::FindValues: comments skipped, "0x" glued to a name is no
-// value, empty and "0X" values refused). A layout conversion moves values as
+// value), and what it refuses (an empty value, "0X" values, a comment that
+// is never closed) is refused here too. A layout conversion moves values as
 // text: it never reads them as numbers, and a value of any width moves whole.
 //
 // Writing a layout
@@ -39,7 +40,9 @@
 //       plane 3, then again.
 //   "0,1": plane 0, plane 1, plane 0, plane 1, ...
 //
-// The functions keep no state and may be called from any thread.
+// The functions keep no state and may be called from any thread. Convert
+// and Split take time linear in the text and allocate, besides the index of
+// values that FindValues makes, only their result.
 
 #ifndef SPRITECONV_LAYOUTS_LAYOUTS_H_
 #define SPRITECONV_LAYOUTS_LAYOUTS_H_
@@ -81,6 +84,8 @@ inline constexpr Preset kPresets[] = {
     {"plusmask", "0,m", "image and mask in pairs (Arduboy)"},
     {"maskfirst", "m,0", "mask and graphic in pairs (ZX Spectrum)"},
 };
+// So the inverse of row 2 of the window is a conversion from interleaved2 to
+// planar2, and the inverse of row 3 one from interleaved2m to planar2m.
 
 // Thrown for a layout that can't be used: a text that is no layout, an
 // unknown name, or two layouts with different planes. what() is one plain
@@ -169,7 +174,9 @@ void CheckFills(const Layout& layout, std::size_t count,
 // The order of `count` values in a layout: which plane and which of that
 // plane's values each position holds (positions count the values in the
 // text, from 0), and the other way round. This is what the preview draws
-// by, and what writing values back fills slots by.
+// by, and what writing values back fills slots by. In tile terms, value i of
+// a plane is value i % block() of block (i / block()) % rows() of tile
+// i / (rows() * block()).
 //
 //   const Order nes(Parse("nes"), 32);
 //   nes.SlotAt(0) == Slot{0, 0}    nes.SlotAt(7) == Slot{0, 7}
