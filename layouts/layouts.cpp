@@ -35,21 +35,9 @@ bool IsContinuation(char c) {
 // ---------------------------------------------------------------------------
 // Sentences
 
-// `text` in quotes, as a sentence shows what a person typed: at most its
-// first 24 characters, and no line break or other control character.
+// `text` in quotes, as every sentence shows what a person typed.
 std::string Quoted(std::string_view text) {
-  constexpr std::size_t kMaxCharacters = 24;
-  std::string quoted = "\"";
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!IsContinuation(text[i]) && ++characters > kMaxCharacters) {
-      quoted += "…";
-      break;
-    }
-    const auto c = static_cast<unsigned char>(text[i]);
-    quoted += c < 0x20 || c == 0x7f ? '?' : text[i];
-  }
-  return quoted += '"';
+  return '"' + conversions::Excerpt(text) + '"';
 }
 
 // "1 value", "3 values".

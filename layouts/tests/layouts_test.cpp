@@ -107,7 +107,7 @@ TEST(Parse, RefusesWhatIsNoLayoutWithASentence) {
       {"0,1/8/0", {"BLOCK", "1 to 65536"}},
       {"0,1/8/", {"BLOCK"}},
       {"0/1/2/3", {"more than two \"/\""}},
-      {"0,1\n,m", {"\"0,1?,m\" is no layout"}},
+      {"0,1\n,m", {"\"0,1\\n,m\" is no layout"}},
       {"0;1;2;3;4;5;6;7;0;1;2;3;4", {"\"0;1;2;3;4;5;6;7;0;1;2;3;…\"", "plane 0 appears twice"}},
   };
   for (const Case& c : cases) {
