@@ -131,7 +131,7 @@ std::vector<Value> FindValues(std::string_view text,
 //   JoinBytePairs("0xab, 0xcd")                        == "0xabcd"
 //   JoinBytePairs("{0xab,\r\n  0xcd}")                 == "{0xabcd}"
 //   JoinBytePairs("0xab;0xcd")                         == "0xabcd"
-//   JoinBytePairs("0xab,0xcd,0X12")                    == "0xabcd,0X12"
+//   JoinBytePairs("t_0X10[] = {0xab,0x0X}; // 0X12")   == "t_0X10[] = {0xab0X}; // 0X12"
 //   JoinBytePairs("t[] = { /* Tile 0x00 */ 0x07,0x07 };")
 //       == "t[] = { /* Tile 0x00 */ 0x0707 };"
 //   JoinBytePairs("icon_10x10[] = {0x07,0x07};")       == "icon_10x10[] = {0x0707};"
@@ -235,8 +235,8 @@ std::pair<std::string_view, std::string_view> SplitHalves(std::string_view text)
 //   RejoinAtClosers("")                        == ""
 //
 // Throws ConversionError when the dropped text holds a value, which would
-// otherwise vanish without a word ("0xab};0xcd"), or a comment is never
-// closed ("/*").
+// otherwise vanish without a word ("0xab};0xcd"), when a comment is never
+// closed ("/*"), or when a value is written "0X" ("0xab};0XCD};").
 std::string RejoinAtClosers(std::string_view text);
 
 // What a sentence shows of a stretch of input, such as a value or the text
