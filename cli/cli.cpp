@@ -37,26 +37,6 @@ std::string_view LineBreakAfter(std::string_view result) {
   return result.ends_with('\n') ? "" : "\n";
 }
 
-TextPosition PositionOf(std::string_view text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  TextPosition position;
-  std::size_t first = 0;
-  if (text.starts_with(kByteOrderMark) && offset >= kByteOrderMark.size()) {
-    first = kByteOrderMark.size();
-  }
-  for (std::size_t at = first; at < offset; ++at) {
-    const char c = text[at];
-    if (c == '\r' || (c == '\n' && (at == first || text[at - 1] != '\r'))) {
-      ++position.line;
-      position.column = 1;
-    } else if (c != '\n' &&
-               (at == first || (static_cast<unsigned char>(c) & 0xC0) != 0x80)) {
-      ++position.column;
-    }
-  }
-  return position;
-}
-
 std::string DescribeRefusal(std::span<const std::string> names,
                             std::span<const std::string_view> texts,
                             const conversions::Place& place,
@@ -65,9 +45,10 @@ std::string DescribeRefusal(std::span<const std::string> names,
   std::size_t input = place.input == conversions::Input::kMask ? 1 : 0;
   if (input >= texts.size() || input >= names.size()) input = 0;
   const std::string_view text = texts[input];
-  // The conversion saw the text without its byte-order mark.
-  const std::size_t skipped = text.size() - SkipByteOrderMark(text).size();
-  const TextPosition position = PositionOf(text, skipped + place.begin);
+  // The conversion saw the text without its byte-order mark, which no
+  // editor counts as a column either.
+  const conversions::Position position =
+      conversions::Locate(SkipByteOrderMark(text), place.begin, place.begin).begin;
 
   const std::string& name = names[input];
   std::string line = name == kStandardInput ? std::string("<stdin>") : name;

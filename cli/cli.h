@@ -89,31 +89,12 @@ std::string Convert(Command command, std::span<const std::string_view> inputs);
 //   LineBreakAfter("")          == "\n"
 std::string_view LineBreakAfter(std::string_view result);
 
-// A place in a text as an editor counts it, both from 1.
-struct TextPosition {
-  std::size_t line = 1;
-  std::size_t column = 1;
-
-  friend bool operator==(const TextPosition&, const TextPosition&) = default;
-};
-
-// The line and column of byte `offset` of `text` (at most its size). LF,
-// CR LF and a lone CR each end a line. Columns count characters as the
-// conversions do: the first byte and every byte that is not a UTF-8
-// continuation byte (10xxxxxx) start one. A byte-order mark at the start of
-// the text is no character, as editors don't show it.
-//
-//   PositionOf("ab\ncd", 4)            == {2, 2}
-//   PositionOf("a\r\nb\rc", 5)        == {3, 1}
-//   PositionOf("é日x", 5)               == {1, 3}
-//   PositionOf("\xEF\xBB\xBFab", 4) == {1, 2}
-TextPosition PositionOf(std::string_view text, std::size_t offset);
-
 // The line that reports a refusal at `place` in the form compilers use,
 // without a line break: "FILE:LINE:COLUMN: SENTENCE". `names` are the
 // inputs' names as given ("-": "<stdin>"), `texts` their texts as read,
 // byte-order marks included (the conversions and the preview never see
-// those). Input::kMask is the second input.
+// those). Input::kMask is the second input. Lines and columns count from 1,
+// as conversions::Locate counts them.
 //
 //   "sprite.h:3:9: Values 5 (0x3) and 6 (0x12) differ in width; ..."
 //   "<stdin>:1:13: ..."

@@ -139,42 +139,6 @@ TEST(HelpTest, ShowsEveryCommandAndOption) {
   }
 }
 
-TEST(PositionOfTest, CountsLinesAndCharacters) {
-  struct Case {
-    std::string_view text;
-    std::size_t offset;
-    cli::TextPosition expected;
-  };
-  const Case cases[] = {
-      {"", 0, {1, 1}},
-      {"abc", 0, {1, 1}},
-      {"abc", 2, {1, 3}},
-      {"abc", 3, {1, 4}},              // the end of the text
-      {"ab\ncd", 3, {2, 1}},
-      {"ab\r\ncd", 4, {2, 1}},         // CR LF is one line break
-      {"ab\r\ncd", 3, {2, 1}},         // between its CR and LF
-      {"ab\rcd", 3, {2, 1}},           // a lone CR ends a line
-      {"a\r\rb", 3, {3, 1}},
-      {"a\n\r\n\rb", 5, {4, 1}},
-      {"a\n\nb", 3, {3, 1}},
-      {"é日x", 5, {1, 3}},             // two bytes, three bytes, one
-      {"\t\tx", 2, {1, 3}},            // a tab is one character
-      {"\xEF\xBB\xBF" "ab", 4, {1, 2}},   // a byte-order mark is no column
-      {"\xEF\xBB\xBF" "\nab", 5, {2, 2}},
-      {"a\xEF\xBB\xBF" "b", 4, {1, 3}},   // only at the start
-      {"\xff\xff\xc3x", 3, {1, 4}},   // stray bytes: each a character but the continuation
-      {"\x80\x80x", 2, {1, 2}},        // the first byte starts one, whatever it is
-      {"a\x80\x80x", 3, {1, 2}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(c.text))
-                                    << " at " << c.offset);
-    const cli::TextPosition position = cli::PositionOf(c.text, c.offset);
-    EXPECT_EQ(position.line, c.expected.line);
-    EXPECT_EQ(position.column, c.expected.column);
-  }
-}
-
 TEST(DescribeRefusalTest, NamesTheInputAndThePlaceInIt) {
   struct Case {
     std::string name;
@@ -197,6 +161,11 @@ TEST(DescribeRefusalTest, NamesTheInputAndThePlaceInIt) {
       {"LayersOfThree", {"-", "mask.h"}, {"{0x1};{0x2};", "x\n0x"}, {Input::kText, 7, 10},
        "<stdin>:1:8: why"},
       {"PlaceAtTheEnd", {"sprite.h"}, {"0xab"}, {Input::kText, 4, 4}, "sprite.h:1:5: why"},
+      // Columns count characters; CR LF, CR and LF each end a line.
+      {"Characters", {"sprite.h"}, {"é日\r\n\rx0x"}, {Input::kText, 9, 11},
+       "sprite.h:3:2: why"},
+      {"ByteOrderMarkAndLineBreak", {"sprite.h"}, {bom + "\nab"}, {Input::kText, 1, 2},
+       "sprite.h:2:1: why"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
