@@ -28,10 +28,6 @@ std::string_view Trim(std::string_view text, bool (*is_space)(char)) {
 // Spaces and tabs, which may stand around a plane or a number.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // ---------------------------------------------------------------------------
 // Sentences
 
@@ -423,25 +419,19 @@ std::string Split(std::string_view text) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::size_t own = values[i].begin + kMarker.size();
     const std::string_view digits = text.substr(own, values[i].end - own);
-    // Characters as a value's width is counted: one starts at its first
-    // byte and at every byte that is not a continuation byte.
-    std::size_t characters = 0;
-    for (std::size_t b = 0; b < digits.size(); ++b) {
-      characters += b == 0 || !IsContinuation(digits[b]);
-    }
-    if (characters % 2 == 1) {
+    // A value's width counts characters by the conversions' rule: its two
+    // halves meet exactly where the count is even.
+    const auto [first, second] = conversions::SplitHalves(digits);
+    if (first.size() + second.size() != digits.size()) {
+      const std::size_t characters =
+          conversions::Locate(digits, digits.size(), digits.size()).begin.column - 1;
       throw ConversionError(
           "Value " + std::to_string(i + 1) + " has " + std::to_string(characters) +
               " digits, an odd number, so it can't be split into two values of "
               "equal width.",
           Place{conversions::Input::kText, values[i].begin, values[i].end});
     }
-    // The cut: where character number characters / 2 (from 0) starts.
-    std::size_t cut = 0;
-    for (std::size_t seen = 0;; ++cut) {
-      if (cut > 0 && IsContinuation(digits[cut])) continue;
-      if (seen++ == characters / 2) break;
-    }
+    const std::size_t cut = first.size();
     put(text.substr(copied, own + cut - copied));
     put(separator);
     put(kMarker);

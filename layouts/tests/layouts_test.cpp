@@ -322,6 +322,9 @@ TEST(ConvertAndSplit, RefuseWithASentenceAndThePlace) {
        {"never closed"}, 9, 11},
       {"values written 0X", "{0X12,0X34};", "planar2", "interleaved2",
        {"lower-case \"0x\""}, 1, 5},
+      // One stray value would otherwise stay where it is while the rest move.
+      {"one value written 0X among 0x", "{0x11,0X22,0x33,0x44};", "planar2",
+       "interleaved2", {"Value 2 (0X22)", "lower-case \"0x\""}, 6, 10},
       {"an odd number of digits", "{0xab, 0xabc};", "", "",
        {"Value 2 has 3 digits, an odd number"}, 7, 12},
       {"an odd number of characters", "0xé日本", "", "",
