@@ -1,6 +1,8 @@
 // Speed and heap use of the three conversions on generated array text of
 // 1 KiB to 16 MiB, beside two baselines on the same text: a plain copy, and a
 // scan that only finds every "0x" marker (the least any conversion must do).
+// Beside them, the conversions' scanner alone, walking every token of the
+// text, and the byte-at-a-time reference scanner it replaced.
 //
 // After the usual Google Benchmark output, prints a table with each
 // conversion's time as a multiple of the marker scan and of the copy, the heap
@@ -21,6 +23,8 @@
 #include "heap_counter.h"
 #include "inputs.h"
 #include "median_reporter.h"
+#include "reference_scanner.h"
+#include "scanner.h"
 
 namespace {
 
@@ -50,6 +54,19 @@ std::size_t CountMarkers(std::string_view text) {
     ++count;
   }
   return count;
+}
+
+// Walks every token of `text` and adds up their lengths, so that nothing of
+// the walk can be left out.
+template <typename Scanner>
+std::size_t WalkTokens(std::string_view text) {
+  using conversions::scan::Token;
+  Scanner scanner(text);
+  std::size_t bytes = 0;
+  for (Token t = scanner.Next(); t.kind != Token::kEnd; t = scanner.Next()) {
+    bytes += t.end - t.begin;
+  }
+  return bytes;
 }
 
 using Operation = std::function<std::string(const Input&)>;
@@ -110,6 +127,15 @@ void RunScan(benchmark::State& state, const Input& input) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
+template <typename Scanner>
+void RunScanner(benchmark::State& state, const Input& input) {
+  for (auto _ : state) {
+    std::size_t bytes = WalkTokens<Scanner>(input.layers) + WalkTokens<Scanner>(input.mask);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
 std::string Name(const Conversion& conversion, const char* what,
                  const Size& size) {
   return std::string(conversion.name) + "/" + what + "/" + size.label;
@@ -133,6 +159,18 @@ void RegisterAll() {
       benchmark::RegisterBenchmark(
           Name(conversion, "copy", size).c_str(),
           [input](benchmark::State& state) { RunCopy(state, *input); })
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(
+          Name(conversion, "scanner", size).c_str(),
+          [input](benchmark::State& state) {
+            RunScanner<conversions::scan::Scanner>(state, *input);
+          })
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(
+          Name(conversion, "reference_scanner", size).c_str(),
+          [input](benchmark::State& state) {
+            RunScanner<conversions::scan::ReferenceScanner>(state, *input);
+          })
           ->Unit(benchmark::kMicrosecond);
     }
   }
@@ -168,6 +206,25 @@ int PrintGoals(const bench::MedianReporter& reporter) {
                   FormatRatio(times_copy).c_str(), heap,
                   verdict(large, times_scan, kMaxTimesScan),
                   verdict(true, heap, kMaxHeapPerByte));
+    }
+  }
+
+  std::printf("\nThe scanner alone, walking every token of the same text\n");
+  std::printf("%-12s %-6s %11s %11s %11s %11s %9s %9s\n", "input", "size",
+              "scanner", "reference", "scan", "copy", "x scan", "x ref");
+  for (const Conversion& conversion : kConversions) {
+    for (const Size& size : kSizes) {
+      const double scanner = reporter.Time(Name(conversion, "scanner", size));
+      const double reference = reporter.Time(Name(conversion, "reference_scanner", size));
+      const double scan = reporter.Time(Name(conversion, "scan", size));
+      const double copy = reporter.Time(Name(conversion, "copy", size));
+      if (scanner < 0) continue;
+      std::printf("%-12s %-6s %11s %11s %11s %11s %9s %9s\n", conversion.name,
+                  size.label, FormatTime(scanner).c_str(),
+                  FormatTime(reference).c_str(), FormatTime(scan).c_str(),
+                  FormatTime(copy).c_str(),
+                  FormatRatio(scan > 0 ? scanner / scan : -1).c_str(),
+                  FormatRatio(reference > 0 ? scanner / reference : -1).c_str());
     }
   }
 
