@@ -9,7 +9,9 @@
 
 #include <hwy/highway.h>
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "scanner.h"
 
@@ -17,6 +19,13 @@ HWY_BEFORE_NAMESPACE();
 namespace conversions::scan {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
+
+// IsValueChar as a table, for the byte in front of a block.
+inline constexpr auto kValueChars = [] {
+  std::array<bool, 256> value{};
+  for (int c = 0; c < 256; ++c) value[c] = IsValueChar(static_cast<char>(c));
+  return value;
+}();
 
 // The lanes of `mask` as bits, lane i at bit i.
 template <class D>
@@ -40,15 +49,17 @@ BlockMasks ClassifyBlock(const char* text, std::size_t base, std::size_t end) {
   const hn::ScalableTag<std::uint8_t> d;
   const std::size_t lanes = hn::Lanes(d);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text + base);
-  HWY_ALIGN std::uint8_t padded[2 * kBlock] = {};
+  HWY_ALIGN std::uint8_t padded[2 * kBlock];
   if (in_range <= kBlock) {
+    std::memset(padded, 0, sizeof padded);
     std::memcpy(padded, bytes, in_range);
     bytes = padded;
   }
 
-  std::uint64_t markers = 0;  // "0x" and "0X", whatever stands in front
+  std::uint64_t lower = 0;    // "0x", whatever stands in front
+  std::uint64_t upper = 0;    // "0X", whatever stands in front
   std::uint64_t others = 0;   // "};", "/*" and "//"
-  std::uint64_t value = 0;
+  std::uint64_t not_value = 0;
   std::uint64_t line_end = 0;
   std::uint64_t comment_end = 0;
   for (std::size_t i = 0; i < kBlock; i += lanes) {
@@ -58,28 +69,31 @@ BlockMasks ClassifyBlock(const char* text, std::size_t base, std::size_t end) {
     const auto next_is = [&](char ch) {
       return hn::Eq(next, hn::Set(d, static_cast<std::uint8_t>(ch)));
     };
-    const auto lower = hn::Or(c, hn::Set(d, 0x20));
+    const auto folded = hn::Or(c, hn::Set(d, 0x20));  // letters in lower case
     const auto value_char = hn::Or(
         hn::Or(hn::Gt(c, hn::Set(d, 0x7F)),
                hn::Lt(hn::Sub(c, hn::Set(d, '0')), hn::Set(d, 10))),
-        hn::Or(hn::Lt(hn::Sub(lower, hn::Set(d, 'a')), hn::Set(d, 26)), is('_')));
-    const auto next_x = hn::Eq(hn::Or(next, hn::Set(d, 0x20)), hn::Set(d, 'x'));
+        hn::Or(hn::Lt(hn::Sub(folded, hn::Set(d, 'a')), hn::Set(d, 26)), is('_')));
+    const auto zero = is('0');
     const auto next_slash = next_is('/');
 
     const std::size_t shift = i;
-    markers |= Bits(d, hn::And(is('0'), next_x)) << shift;
+    lower |= Bits(d, hn::And(zero, next_is('x'))) << shift;
+    upper |= Bits(d, hn::And(zero, next_is('X'))) << shift;
     others |= Bits(d, hn::Or(hn::And(is('}'), next_is(';')),
                              hn::And(is('/'), hn::Or(next_is('*'), next_slash))))
               << shift;
-    value |= Bits(d, value_char) << shift;
+    not_value |= Bits(d, hn::Not(value_char)) << shift;
     line_end |= Bits(d, hn::Or(is('\r'), is('\n'))) << shift;
     comment_end |= Bits(d, hn::And(is('*'), next_slash)) << shift;
   }
 
   // A marker needs a byte in front that is no value character.
-  const bool value_in_front = base > 0 && IsValueChar(text[base - 1]);
-  const std::uint64_t value_before = (value << 1) | std::uint64_t{value_in_front};
-  return {(markers & ~value_before) | others, value, line_end, comment_end};
+  const bool value_in_front = base > 0 && kValueChars[static_cast<unsigned char>(text[base - 1])];
+  const std::uint64_t no_value_before = (not_value << 1) | std::uint64_t{!value_in_front};
+  const std::uint64_t values = lower & no_value_before;
+  return {values | (upper & no_value_before) | others, values, not_value,
+          line_end, comment_end};
 }
 
 }  // namespace HWY_NAMESPACE
@@ -87,20 +101,66 @@ BlockMasks ClassifyBlock(const char* text, std::size_t base, std::size_t end) {
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace conversions::scan {
 
-HWY_EXPORT(ClassifyBlock);
-
-detail::Classifier detail::ChosenClassifier() {
-  static const Classifier chosen = [] {
-    // Fills in the choice that HWY_DYNAMIC_DISPATCH reads.
-#if (HWY_TARGETS & (HWY_TARGETS - 1)) != 0
-    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+#if HWY_ARCH_X86
+#include <cpuid.h>
 #endif
-    return &HWY_DYNAMIC_DISPATCH(ClassifyBlock);
-  }();
-  return chosen;
+
+namespace conversions::scan::detail {
+namespace {
+
+// Highway chooses among its instruction sets with the help of its shared
+// library, whose start-up code times the clock for some milliseconds in
+// every program that loads it. The instruction sets are few, so the scanner
+// asks the processor itself, for the features Highway compiles each one with
+// (hwy/ops/set_macros-inl.h), and the operating system for the registers.
+std::vector<NamedClassifier> Supported() {
+  std::vector<NamedClassifier> supported;
+#if HWY_ARCH_X86
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  __get_cpuid(1, &a, &b, &c, &d);
+  const unsigned leaf1 = c;
+  unsigned leaf7 = 0;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) leaf7 = b;
+  std::uint64_t saved = 0;  // which registers the system saves, XCR0
+  if (leaf1 & bit_OSXSAVE) {
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    saved = (std::uint64_t{high} << 32) | low;
+  }
+  const auto all = [](unsigned bits, unsigned wanted) { return (bits & wanted) == wanted; };
+  const bool ssse3 = all(leaf1, bit_SSSE3);
+  const bool sse4 = ssse3 && all(leaf1, bit_SSE4_1 | bit_SSE4_2 | bit_PCLMUL | bit_AES);
+  const bool avx2 = sse4 && (saved & 0x6) == 0x6 &&  // XMM and YMM
+                    all(leaf1, bit_AVX | bit_FMA | bit_F16C) &&
+                    all(leaf7, bit_AVX2 | bit_BMI | bit_BMI2);
+  const bool avx512 = avx2 && (saved & 0xE0) == 0xE0 &&  // opmask and ZMM
+                      all(leaf7, bit_AVX512F | bit_AVX512VL | bit_AVX512DQ | bit_AVX512BW);
+#if HWY_TARGETS & HWY_AVX3
+  if (avx512) supported.push_back({"AVX-512", &N_AVX3::ClassifyBlock});
+#endif
+#if HWY_TARGETS & HWY_AVX2
+  if (avx2) supported.push_back({"AVX2", &N_AVX2::ClassifyBlock});
+#endif
+#if HWY_TARGETS & HWY_SSE4
+  if (sse4) supported.push_back({"SSE4", &N_SSE4::ClassifyBlock});
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+  if (ssse3) supported.push_back({"SSSE3", &N_SSSE3::ClassifyBlock});
+#endif
+#endif  // HWY_ARCH_X86
+  // What the compiler's flags allow everywhere: plain code natively,
+  // WebAssembly SIMD in the page when it is compiled with it.
+  supported.push_back({hwy::TargetName(HWY_STATIC_TARGET), &HWY_STATIC_DISPATCH(ClassifyBlock)});
+  return supported;
 }
 
-}  // namespace conversions::scan
+}  // namespace
+
+const std::vector<NamedClassifier>& Classifiers() {
+  static const std::vector<NamedClassifier> supported = Supported();
+  return supported;
+}
+
+}  // namespace conversions::scan::detail
 #endif  // HWY_ONCE

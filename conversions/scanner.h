@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace conversions::scan {
 
@@ -50,7 +51,8 @@ struct BlockMasks {
   // in the whole text, so before the block or the range too) is no value
   // character, "};", "/*" and "//". Both bytes lie within the range.
   std::uint64_t starts = 0;
-  std::uint64_t value = 0;        // value characters
+  std::uint64_t values = 0;       // the starts that are "0x": values
+  std::uint64_t not_value = 0;    // bytes that are no value character
   std::uint64_t line_end = 0;     // CR and LF
   std::uint64_t comment_end = 0;  // the "*" of a "*/" that lies within the range
 };
@@ -62,9 +64,14 @@ namespace detail {
 using Classifier = BlockMasks (*)(const char* text, std::size_t base,
                                   std::size_t end);
 
-// The classifier for the best vector instructions of this machine, chosen
-// once.
-Classifier ChosenClassifier();
+struct NamedClassifier {
+  const char* instructions;  // "AVX-512", "AVX2", ..., "SCALAR" (plain code)
+  Classifier classify;
+};
+
+// The classifiers compiled in that this machine can run, all alike but for
+// their instructions, the fastest first. Never empty.
+const std::vector<NamedClassifier>& Classifiers();
 
 }  // namespace detail
 
@@ -81,10 +88,14 @@ Classifier ChosenClassifier();
 class Scanner {
  public:
   Scanner(std::string_view text, std::size_t begin, std::size_t end)
-      : text_(text.data()), end_(end), classify_(detail::ChosenClassifier()) {
+      : Scanner(text, begin, end, detail::Classifiers().front().classify) {}
+  explicit Scanner(std::string_view text) : Scanner(text, 0, text.size()) {}
+  // With the given classifier, for the tests of each one.
+  Scanner(std::string_view text, std::size_t begin, std::size_t end,
+          detail::Classifier classify)
+      : text_(text.data()), end_(end), classify_(classify) {
     Load(begin);
   }
-  explicit Scanner(std::string_view text) : Scanner(text, 0, text.size()) {}
 
   // Inline: the conversions call it once per value.
   Token Next();
@@ -143,17 +154,17 @@ inline Token Scanner::Next() {
     if (InLastBlock()) return {Token::kEnd, end_, end_};
     Load(base_ + kBlock);
   }
+  const std::uint64_t first = masks_.starts & (~masks_.starts + 1);
   const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(masks_.starts));
-  masks_.starts &= masks_.starts - 1;
+  masks_.starts ^= first;
+  // A value holds no start: its run of value characters ends at the first
+  // "}" or "/", and a "0x" in it has a value character in front.
+  const auto value_end = [](const BlockMasks& m) { return m.not_value; };
+  if (masks_.values & first) return {Token::kValue, at, Find(at + 2, value_end)};
   const char next = text_[at + 1];
   switch (text_[at]) {
-    case '0': {
-      // A value holds no start: its run of value characters ends at the
-      // first "}" or "/", and a "0x" in it has a value character in front.
-      const std::size_t stop =
-          Find(at + 2, [](const BlockMasks& m) { return ~m.value; });
-      return {next == 'x' ? Token::kValue : Token::kUpperValue, at, stop};
-    }
+    case '0':
+      return {Token::kUpperValue, at, Find(at + 2, value_end)};
     case '}':
       return {Token::kCloser, at, at + 2};
     default:  // '/'

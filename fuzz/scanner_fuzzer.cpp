@@ -1,7 +1,8 @@
-// Fuzzes the block scanner against the byte-at-a-time reference: both must
-// hand out the same tokens with the same places, for the input whole, for a
-// range of it drawn from it, and for the input moved along by a few bytes, so
-// that its bytes fall at other places in the 64-byte blocks.
+// Fuzzes the block scanner, with each instruction set this machine can run,
+// against the byte-at-a-time reference: both must hand out the same tokens
+// with the same places, for the input whole, for a range of it drawn from
+// it, and for the input moved along by a few bytes, so that its bytes fall
+// at other places in the 64-byte blocks.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,17 +26,19 @@ void CheckSameTokens(std::string_view text, std::size_t begin, std::size_t end) 
   const auto copy = std::make_unique<char[]>(end);
   text.copy(copy.get(), end);
   const std::string_view exact(copy.get(), end);
-  Scanner fast(exact, begin, end);
-  ReferenceScanner reference(exact, begin, end);
-  for (;;) {
-    const Token got = fast.Next();
-    const Token expected = reference.Next();
-    fuzz::Check(got.kind == expected.kind && got.begin == expected.begin &&
-                    got.end == expected.end,
-                "the block scanner and the reference found different tokens");
-    if (expected.kind == Token::kEnd) break;
+  for (const auto& classifier : conversions::scan::detail::Classifiers()) {
+    Scanner fast(exact, begin, end, classifier.classify);
+    ReferenceScanner reference(exact, begin, end);
+    for (;;) {
+      const Token got = fast.Next();
+      const Token expected = reference.Next();
+      fuzz::Check(got.kind == expected.kind && got.begin == expected.begin &&
+                      got.end == expected.end,
+                  "the block scanner and the reference found different tokens");
+      if (expected.kind == Token::kEnd) break;
+    }
+    fuzz::Check(fast.Next().kind == Token::kEnd, "the end did not stay the end");
   }
-  fuzz::Check(fast.Next().kind == Token::kEnd, "the end did not stay the end");
 }
 
 }  // namespace

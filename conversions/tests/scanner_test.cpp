@@ -1,5 +1,6 @@
 // The block scanner against the plain one, byte at a time: both must hand out
-// the same tokens, with the same places, for every text and every range.
+// the same tokens, with the same places, for every text and every range, with
+// each instruction set this machine can run.
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,7 @@ using Found = std::tuple<Token::Kind, std::size_t, std::size_t>;
 // Every token up to and including the end, and the end once more: the end
 // stays the end.
 template <typename AnyScanner>
-std::vector<Found> Tokens(std::string_view text, std::size_t begin, std::size_t end) {
-  AnyScanner scanner(text, begin, end);
+std::vector<Found> Tokens(AnyScanner scanner) {
   std::vector<Found> found;
   for (;;) {
     const Token t = scanner.Next();
@@ -46,10 +46,12 @@ void ExpectSameTokens(std::string_view text, std::size_t begin, std::size_t end)
   const auto copy = std::make_unique<char[]>(end);
   text.copy(copy.get(), end);
   const std::string_view exact(copy.get(), end);
-  ASSERT_EQ(Tokens<Scanner>(exact, begin, end),
-            Tokens<ReferenceScanner>(exact, begin, end))
-      << "range [" << begin << ", " << end << ") of "
-      << testing::PrintToString(std::string(text));
+  const std::vector<Found> expected = Tokens(ReferenceScanner(exact, begin, end));
+  for (const auto& [instructions, classify] : conversions::scan::detail::Classifiers()) {
+    ASSERT_EQ(Tokens(Scanner(exact, begin, end, classify)), expected)
+        << instructions << ", range [" << begin << ", " << end << ") of "
+        << testing::PrintToString(std::string(text));
+  }
 }
 
 void ExpectSameTokens(std::string_view text) {
