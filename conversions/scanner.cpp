@@ -10,6 +10,7 @@
 #include <hwy/highway.h>
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -163,4 +164,53 @@ const std::vector<NamedClassifier>& Classifiers() {
 }
 
 }  // namespace conversions::scan::detail
+
+namespace conversions::scan {
+
+std::size_t Scanner::FindInLaterBlocks(std::size_t from, Mask mask) {
+  for (;;) {
+    if (InLastBlock()) return end_;
+    Load(base_ + kBlock);
+    const std::size_t skip = from > base_ ? from - base_ : 0;  // 0 or 1
+    const std::uint64_t found = masks_.*mask >> skip;
+    if (found != 0) return base_ + skip + static_cast<std::size_t>(std::countr_zero(found));
+  }
+}
+
+void Scanner::SkipTo(std::size_t pos) {
+  if (pos - base_ >= kBlock) {
+    // A "*/" whose "/" opens the next block.
+    if (InLastBlock()) {
+      masks_.starts = 0;
+      return;
+    }
+    Load(base_ + kBlock);
+  }
+  masks_.starts &= ~std::uint64_t{0} << (pos - base_);
+}
+
+Token Scanner::Other(std::size_t at) {
+  const char next = text_[at + 1];
+  switch (text_[at]) {
+    case '0':
+      return {Token::kUpperValue, at, Find(at + 2, &BlockMasks::not_value)};
+    case '}':
+      return {Token::kCloser, at, at + 2};
+    default:  // '/'
+      if (next == '/') {
+        const std::size_t stop = Find(at + 2, &BlockMasks::line_end);
+        SkipTo(stop);
+        return {Token::kLineComment, at, stop};
+      }
+      const std::size_t close = Find(at + 2, &BlockMasks::comment_end);
+      if (close == end_) {
+        masks_.starts = 0;  // nothing after it is read
+        return {Token::kUnclosedComment, at, at + 2};
+      }
+      SkipTo(close + 2);
+      return {Token::kBlockComment, at, close + 2};
+  }
+}
+
+}  // namespace conversions::scan
 #endif  // HWY_ONCE

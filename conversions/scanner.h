@@ -109,10 +109,16 @@ class Scanner {
   }
   bool InLastBlock() const { return base_ + kBlock >= end_; }
 
-  // The first byte at or after `from` whose bit is set in `bits(masks)`,
-  // loading later blocks as needed; end_ when there is none.
-  template <typename Bits>
-  std::size_t Find(std::size_t from, Bits bits);
+  using Mask = std::uint64_t BlockMasks::*;
+
+  // The first byte at or after `from`, which lies in the current block or
+  // the byte after it, whose bit is set in `mask`, loading later blocks as
+  // needed; end_ when there is none.
+  std::size_t Find(std::size_t from, Mask mask);
+  std::size_t FindInLaterBlocks(std::size_t from, Mask mask);
+
+  // Hands out the token at `at` that is no value.
+  Token Other(std::size_t at);
 
   // Drops the starts in front of `pos`, the end of a comment.
   void SkipTo(std::size_t pos);
@@ -124,29 +130,13 @@ class Scanner {
   BlockMasks masks_;      // of the current block; starts already handed out are cleared
 };
 
-template <typename Bits>
-std::size_t Scanner::Find(std::size_t from, Bits bits) {
-  for (;;) {
-    const std::size_t skip = from > base_ ? from - base_ : 0;
-    if (skip < kBlock) {
-      const std::uint64_t found = bits(masks_) & (~std::uint64_t{0} << skip);
-      if (found != 0) return base_ + static_cast<std::size_t>(std::countr_zero(found));
-    }
-    if (InLastBlock()) return end_;
-    Load(base_ + kBlock);
+inline std::size_t Scanner::Find(std::size_t from, Mask mask) {
+  const std::size_t skip = from - base_;
+  if (skip < kBlock) {
+    const std::uint64_t found = masks_.*mask >> skip;
+    if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found));
   }
-}
-
-inline void Scanner::SkipTo(std::size_t pos) {
-  if (pos - base_ >= kBlock) {
-    // A "*/" whose "/" opens the next block.
-    if (InLastBlock()) {
-      masks_.starts = 0;
-      return;
-    }
-    Load(base_ + kBlock);
-  }
-  masks_.starts &= ~std::uint64_t{0} << (pos - base_);
+  return FindInLaterBlocks(from, mask);
 }
 
 inline Token Scanner::Next() {
@@ -154,35 +144,15 @@ inline Token Scanner::Next() {
     if (InLastBlock()) return {Token::kEnd, end_, end_};
     Load(base_ + kBlock);
   }
-  const std::uint64_t first = masks_.starts & (~masks_.starts + 1);
-  const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(masks_.starts));
-  masks_.starts ^= first;
+  const int bit = std::countr_zero(masks_.starts);
+  const std::size_t at = base_ + static_cast<std::size_t>(bit);
+  masks_.starts &= masks_.starts - 1;
   // A value holds no start: its run of value characters ends at the first
   // "}" or "/", and a "0x" in it has a value character in front.
-  const auto value_end = [](const BlockMasks& m) { return m.not_value; };
-  if (masks_.values & first) return {Token::kValue, at, Find(at + 2, value_end)};
-  const char next = text_[at + 1];
-  switch (text_[at]) {
-    case '0':
-      return {Token::kUpperValue, at, Find(at + 2, value_end)};
-    case '}':
-      return {Token::kCloser, at, at + 2};
-    default:  // '/'
-      if (next == '/') {
-        const std::size_t stop =
-            Find(at + 2, [](const BlockMasks& m) { return m.line_end; });
-        SkipTo(stop);
-        return {Token::kLineComment, at, stop};
-      }
-      const std::size_t close =
-          Find(at + 2, [](const BlockMasks& m) { return m.comment_end; });
-      if (close == end_) {
-        masks_.starts = 0;  // nothing after it is read
-        return {Token::kUnclosedComment, at, at + 2};
-      }
-      SkipTo(close + 2);
-      return {Token::kBlockComment, at, close + 2};
+  if ((masks_.values >> bit) & 1) {
+    return {Token::kValue, at, Find(at + 2, &BlockMasks::not_value)};
   }
+  return Other(at);
 }
 
 }  // namespace conversions::scan
