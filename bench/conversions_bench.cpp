@@ -186,14 +186,19 @@ int PrintGoals(const bench::MedianReporter& reporter) {
     return "  MISSED";
   };
 
+  const auto time = [&reporter](const Conversion& conversion, const char* what,
+                                const Size& size) {
+    return reporter.Time(Name(conversion, what, size));
+  };
+
   std::printf("\nConversion times against the baselines (median CPU time)\n");
   std::printf("%-12s %-6s %11s %11s %11s %9s %9s %9s\n", "conversion", "size",
               "convert", "scan", "copy", "x scan", "x copy", "heap/in");
   for (const Conversion& conversion : kConversions) {
     for (const Size& size : kSizes) {
-      const double convert = reporter.Time(Name(conversion, "convert", size));
-      const double scan = reporter.Time(Name(conversion, "scan", size));
-      const double copy = reporter.Time(Name(conversion, "copy", size));
+      const double convert = time(conversion, "convert", size);
+      const double scan = time(conversion, "scan", size);
+      const double copy = time(conversion, "copy", size);
       const double heap = reporter.Counter(Name(conversion, "convert", size), "heap/in");
       if (convert < 0) continue;
       const bool large = size.bytes >= (std::size_t{1} << 20);
@@ -214,15 +219,14 @@ int PrintGoals(const bench::MedianReporter& reporter) {
               "scanner", "reference", "scan", "copy", "x scan", "x ref");
   for (const Conversion& conversion : kConversions) {
     for (const Size& size : kSizes) {
-      const double scanner = reporter.Time(Name(conversion, "scanner", size));
-      const double reference = reporter.Time(Name(conversion, "reference_scanner", size));
-      const double scan = reporter.Time(Name(conversion, "scan", size));
-      const double copy = reporter.Time(Name(conversion, "copy", size));
+      const double scanner = time(conversion, "scanner", size);
+      const double reference = time(conversion, "reference_scanner", size);
+      const double scan = time(conversion, "scan", size);
       if (scanner < 0) continue;
       std::printf("%-12s %-6s %11s %11s %11s %11s %9s %9s\n", conversion.name,
                   size.label, FormatTime(scanner).c_str(),
                   FormatTime(reference).c_str(), FormatTime(scan).c_str(),
-                  FormatTime(copy).c_str(),
+                  FormatTime(time(conversion, "copy", size)).c_str(),
                   FormatRatio(scan > 0 ? scanner / scan : -1).c_str(),
                   FormatRatio(reference > 0 ? scanner / reference : -1).c_str());
     }
@@ -230,8 +234,8 @@ int PrintGoals(const bench::MedianReporter& reporter) {
 
   std::printf("\nGrowth from 1 MiB to 16 MiB (goal: at most %.0fx)\n", kMaxGrowth);
   for (const Conversion& conversion : kConversions) {
-    const double small = reporter.Time(Name(conversion, "convert", kSizes[2]));
-    const double large = reporter.Time(Name(conversion, "convert", kSizes[3]));
+    const double small = time(conversion, "convert", kSizes[2]);
+    const double large = time(conversion, "convert", kSizes[3]);
     if (small <= 0 || large < 0) continue;
     std::printf("%-12s %8.2fx%s\n", conversion.name, large / small,
                 verdict(true, large / small, kMaxGrowth));
