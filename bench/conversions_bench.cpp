@@ -1,8 +1,9 @@
-// Speed and heap use of the three conversions on generated array text of
-// 1 KiB to 16 MiB, beside two baselines on the same text: a plain copy, and a
-// scan that only finds every "0x" marker (the least any conversion must do).
-// Beside them, the conversions' scanner alone, walking every token of the
-// text, and the byte-at-a-time reference scanner it replaced.
+// Speed and heap use of the conversions (the three rows, layout conversions
+// and splitting) on generated array text of 1 KiB to 16 MiB, beside two
+// baselines on the same text: a plain copy, and a scan that only finds every
+// "0x" marker (the least any conversion must do). Beside them, on the inputs
+// of the three rows, the conversions' scanner alone, walking every token of
+// the text, and the byte-at-a-time reference scanner it replaced.
 //
 // After the usual Google Benchmark output, prints a table with each
 // conversion's time as a multiple of the marker scan and of the copy, the heap
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "conversions/conversions.h"
+#include "layouts/layouts.h"
 #include "heap_counter.h"
 #include "inputs.h"
 #include "median_reporter.h"
@@ -35,6 +37,8 @@ using bench::Input;
 constexpr double kMaxTimesScan = 3.0;     // at 1 MiB and 16 MiB
 constexpr double kMaxGrowth = 20.0;       // 16 MiB time / 1 MiB time
 constexpr double kMaxHeapPerByte = 1.5;   // heap bytes / input bytes
+// Layout conversions and splitting, result included.
+constexpr double kMaxHeapPerByteLayouts = 3.0;
 
 struct Size {
   std::size_t bytes;
@@ -75,7 +79,12 @@ struct Conversion {
   const char* name;
   Input (*make_input)(std::size_t);
   Operation convert;
+  double max_heap_per_byte = kMaxHeapPerByte;
 };
+
+std::string ConvertLayout(const Input& in, std::string_view from, std::string_view to) {
+  return layouts::Convert(in.layers, layouts::Parse(from), layouts::Parse(to));
+}
 
 const Conversion kConversions[] = {
     {"join", [](std::size_t bytes) { return bench::JoinerInput(bytes); },
@@ -86,6 +95,22 @@ const Conversion kConversions[] = {
      [](const Input& in) {
        return conversions::InterleavePlanes(in.layers, in.mask);
      }},
+    {"nes>gb", [](std::size_t bytes) { return bench::TilesInput(bytes); },
+     [](const Input& in) { return ConvertLayout(in, "nes", "gb"); },
+     kMaxHeapPerByteLayouts},
+    {"snes4>sms4", [](std::size_t bytes) { return bench::TilesInput(bytes); },
+     [](const Input& in) { return ConvertLayout(in, "snes4", "sms4"); },
+     kMaxHeapPerByteLayouts},
+    {"split", [](std::size_t bytes) { return bench::WordsInput(bytes); },
+     [](const Input& in) { return layouts::Split(in.layers); },
+     kMaxHeapPerByteLayouts},
+    // No conversion: the index of values that layouts and split build on,
+    // alone, to tell its share of their time and heap.
+    {"FindValues", [](std::size_t bytes) { return bench::TilesInput(bytes); },
+     [](const Input& in) {
+       return std::string(conversions::FindValues(in.layers).empty() ? "" : "0x");
+     },
+     kMaxHeapPerByteLayouts},
 };
 
 void RunConversion(benchmark::State& state, const Input& input,
@@ -210,7 +235,7 @@ int PrintGoals(const bench::MedianReporter& reporter) {
                   FormatRatio(times_scan).c_str(),
                   FormatRatio(times_copy).c_str(), heap,
                   verdict(large, times_scan, kMaxTimesScan),
-                  verdict(true, heap, kMaxHeapPerByte));
+                  verdict(true, heap, conversion.max_heap_per_byte));
     }
   }
 
@@ -242,8 +267,9 @@ int PrintGoals(const bench::MedianReporter& reporter) {
   }
   std::printf(
       "\nGoals: at 1 MiB and 16 MiB each conversion at most %.0fx the marker "
-      "scan; heap at most %.1fx the input; growth as above. %s\n",
-      kMaxTimesScan, kMaxHeapPerByte,
+      "scan; heap at most %.1fx the input (%.1fx for layouts and split, "
+      "result included); growth as above. %s\n",
+      kMaxTimesScan, kMaxHeapPerByte, kMaxHeapPerByteLayouts,
       missed == 0 ? "All goals met." : "Some goals MISSED.");
   return missed;
 }

@@ -57,4 +57,13 @@ Input MaskInput(std::size_t bytes, bool one_line) {
           ArrayText("mask[] = {", count, 2, 3, one_line)};
 }
 
+Input TilesInput(std::size_t bytes, bool one_line) {
+  const std::size_t count = ValuesFor(bytes, 2) / 64 * 64;
+  return {ArrayText("tiles[] = {", count, 2, 1, one_line), ""};
+}
+
+Input WordsInput(std::size_t bytes, bool one_line) {
+  return {ArrayText("sprite[] = {", ValuesFor(bytes, 4), 4, 1, one_line), ""};
+}
+
 }  // namespace bench

@@ -22,6 +22,11 @@ struct Input {
 Input JoinerInput(std::size_t bytes, bool one_line = false);
 Input PlanesInput(std::size_t bytes, bool one_line = false);
 Input MaskInput(std::size_t bytes, bool one_line = false);
+// Tiles of byte values, whole tiles of 64 values (NES, Game Boy, SNES and
+// Master System tiles alike), for layout conversions; and 16-bit values, for
+// splitting.
+Input TilesInput(std::size_t bytes, bool one_line = false);
+Input WordsInput(std::size_t bytes, bool one_line = false);
 
 }  // namespace bench
 

@@ -17,6 +17,9 @@
 
 namespace cli {
 
+// The program's name, as it introduces its complaints and usage lines.
+inline constexpr std::string_view kProgram = "spriteconv-cli";
+
 // The name that stands for standard input among the operands, and for
 // standard output as the PNG file of a preview.
 inline constexpr std::string_view kStandardInput = "-";
@@ -66,7 +69,7 @@ using Invocation =
 Invocation ParseArguments(std::span<const std::string_view> args);
 
 // The usage lines shown with a usage error.
-std::string_view ShortUsage();
+std::string ShortUsage();
 // The full text of --help.
 std::string HelpText();
 

@@ -9,8 +9,13 @@ using conversions::Input;
 using conversions::Place;
 using conversions::Value;
 
-constexpr int kMaxBits = 64;
 constexpr std::size_t kMaxDigits = kMaxBits / 4;
+
+static_assert(std::uint64_t{kMaxGroupsPerRow} * kMaxPlanes <= UINT32_MAX &&
+                  std::uint64_t{kMaxGroupsPerRow} * kMaxBits <= UINT32_MAX &&
+                  kMaxPixels <= UINT32_MAX / 4,
+              "every size that Draw and its callers work out (a row's values, "
+              "the image's width, its pixels as RGBA) fits a 32-bit size_t");
 
 std::string Count(std::size_t count, const char* noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
@@ -34,18 +39,20 @@ int HexDigit(char c) {
 }
 
 void CheckLayout(const Layout& layout) {
-  if (layout.planes < 1 || layout.planes > 3) {
-    throw std::invalid_argument("planes must be 1, 2 or 3, not " +
+  if (layout.planes < 1 || layout.planes > kMaxPlanes) {
+    throw std::invalid_argument("Planes must be 1, 2 or 3, not " +
                                 std::to_string(layout.planes) + ".");
   }
   if (layout.bits < 0 || layout.bits > kMaxBits) {
     throw std::invalid_argument(
-        "bits must be from 1 to 64, or 0 for the width of the widest value, "
-        "not " + std::to_string(layout.bits) + ".");
+        "Bits per value must be from 1 to " + std::to_string(kMaxBits) +
+        ", or 0 for the width of the widest value, not " +
+        std::to_string(layout.bits) + ".");
   }
-  if (layout.width < 1) {
-    throw std::invalid_argument("width must be at least 1 group, not " +
-                                std::to_string(layout.width) + ".");
+  if (layout.width < 1 || layout.width > kMaxGroupsPerRow) {
+    throw std::invalid_argument(
+        "Groups per row must be from 1 to " + std::to_string(kMaxGroupsPerRow) +
+        ", not " + std::to_string(layout.width) + ".");
   }
 }
 
@@ -155,6 +162,14 @@ Image Draw(std::string_view text, const Layout& layout) {
   image.colours = planes == 1 ? 2 : 4;
   image.width = groups_per_row * static_cast<std::size_t>(bits);
   image.height = values.size() / values_per_row;
+  // Divided, not multiplied: the product may not fit a size_t.
+  if (image.height > kMaxPixels / image.width) {
+    throw PreviewError("The image would be " + std::to_string(image.width) +
+                           " × " + std::to_string(image.height) +
+                           " pixels; the preview draws at most " +
+                           std::to_string(kMaxPixels) + " pixels.",
+                       Place{Input::kText, values.front().begin, values.back().end});
+  }
   image.pixels.resize(image.width * image.height);
 
   const bool low_first = layout.low_plane == LowPlane::kFirst;

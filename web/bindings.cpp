@@ -27,7 +27,14 @@ struct Outcome {
   std::string text;  // the result, or the sentence
   conversions::Place place;
   preview::Image image;
+  int zoom = 0;                    // the zoom the image is shown at
   std::vector<std::uint8_t> rgba;  // the image's colours, 4 bytes a pixel
+};
+
+// An image drawn but too big to show: kFailed, with the sentence.
+class NotShown : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 Outcome outcome;
@@ -53,6 +60,10 @@ int Run(Call call) {
     outcome.status = kFailed;
     outcome.text = "There is not enough memory to convert this text.";
   } catch (const std::invalid_argument& error) {
+    outcome.status = kFailed;
+    outcome.text = error.what();
+  } catch (const NotShown& error) {
+    outcome = Outcome{};
     outcome.status = kFailed;
     outcome.text = error.what();
   } catch (const std::exception& error) {
@@ -86,12 +97,14 @@ int spriteconv_interleave(const char* layers, std::size_t layers_size,
   });
 }
 
-// The preview of `text`. `low_plane_second`, `mask_opaque` and `lsb_first`
+// The preview of `text`, to be shown at `zoom` or lower
+// (preview::FitOnScreen). `low_plane_second`, `mask_opaque` and `lsb_first`
 // pick the other choice of their option when not 0. On success the image's
-// size and colours are read with the functions below.
+// size, zoom and colours are read with the functions below; an image too big
+// to show is kFailed, with the sentence that says so.
 int spriteconv_draw(const char* text, std::size_t size, int planes, int bits,
                     int width, int low_plane_second, int mask_opaque,
-                    int lsb_first) {
+                    int lsb_first, int zoom) {
   return Run([&] {
     preview::Layout layout;
     layout.planes = planes;
@@ -105,6 +118,9 @@ int spriteconv_draw(const char* text, std::size_t size, int planes, int bits,
         lsb_first ? preview::BitOrder::kLsbFirst : preview::BitOrder::kMsbFirst;
     outcome.image = preview::Draw(View(text, size), layout);
     const preview::Image& image = outcome.image;
+    const preview::Fit fit = preview::FitOnScreen(image.width, image.height, zoom);
+    if (fit.zoom == 0) throw NotShown(fit.sentence);
+    outcome.zoom = fit.zoom;
     outcome.rgba.resize(image.pixels.size() * 4);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
       const preview::Rgba colour = preview::ColourOf(image.pixels[i], image.colours);
@@ -133,11 +149,29 @@ std::size_t spriteconv_image_width() { return outcome.image.width; }
 std::size_t spriteconv_image_height() { return outcome.image.height; }
 int spriteconv_image_bits() { return outcome.image.bits; }
 int spriteconv_image_colours() { return outcome.image.colours; }
+int spriteconv_image_zoom() { return outcome.zoom; }
 // Width x height pixels, 4 bytes each (red, green, blue, alpha), row by row.
 const std::uint8_t* spriteconv_image_rgba() { return outcome.rgba.data(); }
 // The palette index of each pixel, row by row.
 const std::uint8_t* spriteconv_image_pixels() {
   return outcome.image.pixels.data();
+}
+
+// The ranges of the preview's number options.
+int spriteconv_max_bits() { return preview::kMaxBits; }
+int spriteconv_max_groups_per_row() { return preview::kMaxGroupsPerRow; }
+
+// The checkerboard behind transparent pixels shown at `zoom`: the side of its
+// squares, and its two tints as 0xRRGGBB on a light (`dark` 0) or dark
+// screen.
+int spriteconv_checker_cell(int zoom) {
+  return preview::CheckerFor(zoom, preview::Scheme::kLight).cell;
+}
+int spriteconv_checker_tint(int dark, int odd) {
+  const preview::Checker checker =
+      preview::CheckerFor(1, dark ? preview::Scheme::kDark : preview::Scheme::kLight);
+  const preview::Rgba& tint = odd ? checker.odd : checker.even;
+  return tint.red << 16 | tint.green << 8 | tint.blue;
 }
 
 // Lets go of the last outcome's memory (a result can be large).

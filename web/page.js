@@ -22,6 +22,8 @@
   let api = null;
   const ready = SpriteconvApi.load(SpriteconvModule).then((loaded) => {
     api = loaded;
+    $('Bits').max = String(api.limits.maxBits);
+    $('Width').max = String(api.limits.maxGroupsPerRow);
     document.documentElement.dataset.ready = 'true';
     return loaded;
   }, (error) => {
@@ -123,17 +125,21 @@
     $('Planes').value = String(fromResult && lastRow >= 2 ? lastRow : 1);
   }
 
-  // A whole number from an input, `empty` when it is empty, or null.
-  function wholeNumber(input, empty) {
+  // The whole number from `min` to `max` in a number input, `empty` when
+  // the input is empty, or null for anything else. The number is compared
+  // as typed, never cut to 32 bits; text the browser can't read as a number
+  // ("1e", "--1") is no number, not an empty input.
+  function wholeNumber(input, min, max, empty) {
+    if (input.validity.badInput) return null;
     const text = input.value.trim();
     if (text === '') return empty;
     const number = Number(text);
-    return Number.isInteger(number) ? number : null;
+    return Number.isInteger(number) && number >= min && number <= max ? number : null;
   }
 
-  // The largest canvas side this page draws; taller images are cut.
-  const kMaxCanvasSide = 16384;
-
+  function colourScheme() {
+    return matchMedia('(prefers-color-scheme: dark)').matches ? 'dark' : 'light';
+  }
 
   function showPreviewMessage(message) {
     const canvas = $('PreviewCanvas');
@@ -147,10 +153,17 @@
     clearTimeout(redrawTimer);
     if (!api) return;
     const source = $($("PreviewSource").value);
-    const bits = wholeNumber($('Bits'), 0);
-    const width = wholeNumber($('Width'), null);
-    if (bits === null) return showPreviewMessage('Bits per value must be a whole number.');
-    if (width === null) return showPreviewMessage('The width must be a whole number of groups.');
+    const {maxBits, maxGroupsPerRow} = api.limits;
+    const bits = wholeNumber($('Bits'), 1, maxBits, 0);
+    const width = wholeNumber($('Width'), 1, maxGroupsPerRow, null);
+    if (bits === null) {
+      return showPreviewMessage(`Bits per value must be a whole number from 1 to ${maxBits}; ` +
+        'leave it empty to take the width of the widest value.');
+    }
+    if (width === null) {
+      return showPreviewMessage(
+        `Groups per row must be a whole number from 1 to ${maxGroupsPerRow}.`);
+    }
     const image = api.draw(source.value, {
       planes: Number($('Planes').value),
       bits,
@@ -158,46 +171,42 @@
       lowPlane: $('LowPlane').value,
       mask: $('Mask').value,
       bitOrder: $('BitOrder').value,
-    });
+    }, Number($('Zoom').value));
     if (image.sentence !== undefined) return showPreviewMessage(image.sentence);
     paint(image);
   }
 
-  // Draws the image at its zoom over a checkerboard that shows through
-  // transparent pixels.
+  // Draws the image at the zoom the library chose, over the library's
+  // checkerboard, which shows through transparent pixels.
   function paint(image) {
-    let zoom = Number($('Zoom').value);
-    while (zoom > 1 && image.width * zoom > kMaxCanvasSide) zoom /= 2;
-    const rows = Math.min(image.height, Math.floor(kMaxCanvasSide / zoom));
+    const zoom = image.zoom;
     const canvas = $('PreviewCanvas');
     canvas.width = image.width * zoom;
-    canvas.height = rows * zoom;
+    canvas.height = image.height * zoom;
     const context = canvas.getContext('2d');
-    const style = getComputedStyle(document.documentElement);
-    const cell = 8;
-    context.fillStyle = style.getPropertyValue('--checker-light');
+    const checker = api.checker(zoom, colourScheme());
+    const tile = document.createElement('canvas');
+    tile.width = tile.height = 2 * checker.cell;
+    const tileContext = tile.getContext('2d');
+    tileContext.fillStyle = checker.even;
+    tileContext.fillRect(0, 0, tile.width, tile.height);
+    tileContext.fillStyle = checker.odd;
+    tileContext.fillRect(checker.cell, 0, checker.cell, checker.cell);
+    tileContext.fillRect(0, checker.cell, checker.cell, checker.cell);
+    context.fillStyle = context.createPattern(tile, 'repeat');
     context.fillRect(0, 0, canvas.width, canvas.height);
-    context.fillStyle = style.getPropertyValue('--checker-dark');
-    for (let y = 0; y < canvas.height; y += cell) {
-      for (let x = (y / cell) % 2 ? cell : 0; x < canvas.width; x += 2 * cell) {
-        context.fillRect(x, y, cell, cell);
-      }
-    }
-    if (rows > 0 && image.width > 0) {
-      const pixels = new ImageData(image.rgba.subarray(0, image.width * rows * 4),
-        image.width, rows);
-      const unscaled = document.createElement('canvas');
-      unscaled.width = image.width;
-      unscaled.height = rows;
-      unscaled.getContext('2d').putImageData(pixels, 0, 0);
-      context.imageSmoothingEnabled = false;
-      context.drawImage(unscaled, 0, 0, canvas.width, canvas.height);
-    }
+
+    const unscaled = document.createElement('canvas');
+    unscaled.width = image.width;
+    unscaled.height = image.height;
+    unscaled.getContext('2d').putImageData(
+      new ImageData(image.rgba, image.width, image.height), 0, 0);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(unscaled, 0, 0, canvas.width, canvas.height);
+
     const size = `${image.width} × ${image.height} pixels, ${image.bits} bits per value`;
     canvas.setAttribute('aria-label', `Sprite image, ${size}`);
-    $('PreviewMessage').textContent = rows < image.height
-      ? `${size}; showing the first ${rows} rows.`
-      : `${size}, zoom ${zoom}×.`;
+    $('PreviewMessage').textContent = `${size}, zoom ${zoom}×.`;
   }
 
   // A field's text changed: redraw after a short pause, not at every key.
@@ -225,5 +234,7 @@
     $(id).addEventListener('change', drawPreview);
   }
   for (const id of ['Bits', 'Width']) $(id).addEventListener('input', drawPreview);
+  // The checkerboard follows the colour scheme.
+  matchMedia('(prefers-color-scheme: dark)').addEventListener('change', drawPreview);
   ready.then(drawPreview, () => {});
 })();

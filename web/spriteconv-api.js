@@ -8,11 +8,13 @@
 //   api.join('0xab,0xcd')        -> {result: '0xabcd'}
 //   api.join('0xab,0xcd,0x12')   -> {sentence: '...', place: {input: 'text',
 //                                    start: 10, end: 14}}
-//   api.draw('0x3c,0x7e', {planes: 2})
-//       -> {width: 8, height: 1, bits: 8, colours: 4, pixels, rgba}
+//   api.draw('0x3c,0x7e', {planes: 2}, 16)
+//       -> {width: 8, height: 1, bits: 8, colours: 4, zoom: 16, pixels, rgba}
 //
 // Every call returns one of those two shapes and never throws for anything
-// the module says.
+// the module says. A number passed for an option must be a whole number
+// that a C int holds; any other throws a RangeError rather than reach the
+// module cut to 32 bits.
 (function (root) {
   'use strict';
 
@@ -31,6 +33,18 @@
       if ((b & 0xc0) !== 0x80) units += b >= 0xf0 ? 2 : 1;
     }
     return units;
+  }
+
+  // `number`, checked to be one that a C int holds.
+  function cInt(name, number) {
+    if (!Number.isInteger(number) || number < -(2 ** 31) || number >= 2 ** 31) {
+      throw new RangeError(`${name} must be a whole number that a C int holds, not ${number}`);
+    }
+    return number;
+  }
+
+  function colour(rgb) {
+    return '#' + rgb.toString(16).padStart(6, '0');
   }
 
   function create(module) {
@@ -102,14 +116,28 @@
           () => ({result: text()}));
       },
 
+      // The ranges of the preview's number options: bits from 1 to maxBits
+      // (0: from the widest value), width from 1 to maxGroupsPerRow.
+      limits: {
+        maxBits: module._spriteconv_max_bits(),
+        maxGroupsPerRow: module._spriteconv_max_groups_per_row(),
+      },
+
       // layout: {planes, bits (0: from the widest value), width,
       // lowPlane: 'first'|'second', mask: 'transparent'|'opaque',
-      // bitOrder: 'msb'|'lsb'}, each optional.
-      draw(data, layout = {}) {
+      // bitOrder: 'msb'|'lsb'}, each optional. `zoom` is the zoom asked for;
+      // the image's `zoom` is the one it is shown at, lowered where the
+      // picture would be too big, and an image too big to show at all gives
+      // the sentence that says so.
+      draw(data, layout = {}, zoom = 1) {
+        const planes = cInt('planes', layout.planes ?? 1);
+        const bits = cInt('bits', layout.bits ?? 0);
+        const groupsPerRow = cInt('width', layout.width ?? 1);
+        cInt('zoom', zoom);
         return run([data], (t) => module._spriteconv_draw(
-          t.pointer, t.size, layout.planes ?? 1, layout.bits ?? 0,
-          layout.width ?? 1, layout.lowPlane === 'second' ? 1 : 0,
-          layout.mask === 'opaque' ? 1 : 0, layout.bitOrder === 'lsb' ? 1 : 0),
+          t.pointer, t.size, planes, bits, groupsPerRow,
+          layout.lowPlane === 'second' ? 1 : 0, layout.mask === 'opaque' ? 1 : 0,
+          layout.bitOrder === 'lsb' ? 1 : 0, zoom),
         () => {
           const width = module._spriteconv_image_width();
           const height = module._spriteconv_image_height();
@@ -121,10 +149,23 @@
             height,
             bits: module._spriteconv_image_bits(),
             colours: module._spriteconv_image_colours(),
+            zoom: module._spriteconv_image_zoom(),
             pixels: module.HEAPU8.slice(pixels, pixels + count),
             rgba: new Uint8ClampedArray(module.HEAPU8.slice(rgba, rgba + 4 * count).buffer),
           };
         });
+      },
+
+      // The checkerboard behind transparent pixels shown at `zoom` on a
+      // 'light' or 'dark' screen: squares of `cell` pixels, `even` at the top
+      // left, as '#rrggbb'.
+      checker(zoom, scheme) {
+        const dark = scheme === 'dark' ? 1 : 0;
+        return {
+          cell: module._spriteconv_checker_cell(cInt('zoom', zoom)),
+          even: colour(module._spriteconv_checker_tint(dark, 0)),
+          odd: colour(module._spriteconv_checker_tint(dark, 1)),
+        };
       },
     };
   }

@@ -2,11 +2,13 @@
 
 #include <QBrush>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -19,17 +21,7 @@
 
 namespace {
 
-// The largest side and area, in screen pixels, that the zoomed image may
-// have (a 4096 x 4096 picture takes 64 MiB); the zoom is lowered to stay
-// within them, and an image too big even at zoom 1 is not shown.
-constexpr int kMaxSide = 16384;
-constexpr qint64 kMaxArea = qint64{4096} * 4096;
 constexpr int kDefaultZoom = 16;  // an 8 x 8 sprite shows 128 pixels wide
-
-// The two squares of the checkerboard behind transparent pixels: tinted, so
-// that they never pass for one of the palette's greys.
-const QColor kCheckLight(0xdd, 0xe4, 0xf6);
-const QColor kCheckDark(0xb4, 0xc0, 0xe0);
 
 QComboBox* MakeChoice(const char* name, const QStringList& items,
                       QWidget* parent) {
@@ -63,13 +55,18 @@ QImage ToQImage(const preview::Image& drawn) {
   return image;
 }
 
-// Squares of `cell` screen pixels, for a texture brush.
-QPixmap CheckerTile(int cell) {
+QColor ToQColor(const preview::Rgba& c) {
+  return QColor(c.red, c.green, c.blue, c.alpha);
+}
+
+// Two squares of the checkerboard each way, for a texture brush.
+QPixmap CheckerTile(const preview::Checker& checker) {
+  const int cell = checker.cell;
   QPixmap tile(2 * cell, 2 * cell);
-  tile.fill(kCheckLight);
+  tile.fill(ToQColor(checker.even));
   QPainter painter(&tile);
-  painter.fillRect(cell, 0, cell, cell, kCheckDark);
-  painter.fillRect(0, cell, cell, cell, kCheckDark);
+  painter.fillRect(cell, 0, cell, cell, ToQColor(checker.odd));
+  painter.fillRect(0, cell, cell, cell, ToQColor(checker.odd));
   return tile;
 }
 
@@ -82,10 +79,10 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   planes_ = MakeChoice("planes",
                        {tr("1 plane"), tr("2 planes"), tr("2 planes + mask")},
                        this);
-  bits_ = MakeNumber("bits", 0, 64, 0, this);
+  bits_ = MakeNumber("bits", 0, preview::kMaxBits, 0, this);
   // 0 asks the library for the width of the widest value.
   bits_->setSpecialValueText(tr("auto"));
-  width_ = MakeNumber("width", 1, 4096, 1, this);
+  width_ = MakeNumber("width", 1, preview::kMaxGroupsPerRow, 1, this);
   low_plane_ = MakeChoice("lowPlane", {tr("first"), tr("second")}, this);
   mask_ = MakeChoice("mask", {tr("transparent"), tr("opaque")}, this);
   bit_order_ = MakeChoice(
@@ -186,7 +183,13 @@ QString PreviewWindow::sentence() const {
   return sentence_->isHidden() ? QString() : sentence_->text();
 }
 
-void PreviewWindow::Field_TextChanged() { redraw_timer_->start(); }
+void PreviewWindow::Field_TextChanged() {
+  if (isVisible()) {
+    redraw_timer_->start();
+  } else {
+    stale_ = true;
+  }
+}
 
 void PreviewWindow::RedrawTimer_Timeout() { Redraw(); }
 
@@ -196,8 +199,30 @@ void PreviewWindow::Zoom_Changed() {
   if (!image_.isNull()) ShowImage();
 }
 
+void PreviewWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (stale_) Redraw();
+}
+
+void PreviewWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (redraw_timer_->isActive()) {
+    redraw_timer_->stop();
+    stale_ = true;
+  }
+}
+
+void PreviewWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The checkerboard follows the colour scheme.
+  if (event->type() == QEvent::PaletteChange && !image_.isNull()) ShowImage();
+}
+
 void PreviewWindow::Redraw() {
   redraw_timer_->stop();
+  // Nobody sees a hidden window: it draws when it is shown again.
+  stale_ = !isVisible();
+  if (stale_) return;
   image_ = QImage();
   if (!field_) {
     ShowSentence(tr("The field is gone."));
@@ -207,17 +232,13 @@ void PreviewWindow::Redraw() {
   QString sentence;
   try {
     const preview::Image drawn = preview::Draw(text, layout());
-    if (drawn.width > kMaxSide || drawn.height > kMaxSide ||
-        static_cast<qint64>(drawn.width * drawn.height) > kMaxArea) {
-      sentence = tr("The image is %1 × %2 pixels, too large to show.")
-                     .arg(drawn.width)
-                     .arg(drawn.height);
+    const preview::Fit fit =
+        preview::FitOnScreen(drawn.width, drawn.height, zoom_->value());
+    if (fit.zoom == 0) {
+      sentence = QString::fromStdString(fit.sentence);
     } else {
       image_ = ToQImage(drawn);
-      size_->setText(tr("%1 × %2 pixels, %3 bits per value")
-                         .arg(drawn.width)
-                         .arg(drawn.height)
-                         .arg(drawn.bits));
+      bits_drawn_ = drawn.bits;
       ShowImage();
       return;
     }
@@ -232,16 +253,26 @@ void PreviewWindow::Redraw() {
   ShowSentence(sentence);
 }
 
+preview::Scheme PreviewWindow::scheme() const {
+  const QPalette& colours = palette();
+  return colours.color(QPalette::WindowText).lightness() >
+                 colours.color(QPalette::Window).lightness()
+             ? preview::Scheme::kDark
+             : preview::Scheme::kLight;
+}
+
 void PreviewWindow::ShowImage() {
-  const int longest = std::max(image_.width(), image_.height());
-  const qint64 area = qint64{image_.width()} * image_.height();
-  int zoom = std::max(1, std::min(zoom_->value(), kMaxSide / longest));
-  while (zoom > 1 && area * zoom * zoom > kMaxArea) --zoom;
+  // Shown once at zoom 1, so shown at every zoom.
+  const int zoom = preview::FitOnScreen(static_cast<std::size_t>(image_.width()),
+                                        static_cast<std::size_t>(image_.height()),
+                                        zoom_->value())
+                       .zoom;
   const QSize size = image_.size() * zoom;
 
   QPixmap pixmap(size);
   QPainter painter(&pixmap);
-  painter.fillRect(pixmap.rect(), QBrush(CheckerTile(std::max(1, zoom / 2))));
+  painter.fillRect(pixmap.rect(),
+                   QBrush(CheckerTile(preview::CheckerFor(zoom, scheme()))));
   // Fast transformation is nearest-neighbour sampling: sharp square pixels.
   painter.drawImage(QPoint(0, 0), image_.scaled(size, Qt::IgnoreAspectRatio,
                                                 Qt::FastTransformation));
@@ -249,6 +280,11 @@ void PreviewWindow::ShowImage() {
 
   canvas_->setPixmap(pixmap);
   canvas_->resize(size);
+  size_->setText(tr("%1 × %2 pixels, %3 bits per value, zoom %4 ×")
+                     .arg(image_.width())
+                     .arg(image_.height())
+                     .arg(bits_drawn_)
+                     .arg(zoom));
   sentence_->hide();
   canvas_area_->show();
   size_->show();

@@ -1,5 +1,7 @@
 // The preview: a second window that draws the values of one field of Form1
 // as pixels, and draws them again a moment after the field's text changes.
+// While it is hidden it does no work; shown again, it draws what the field
+// holds then.
 // Its controls choose the layout of preview::Layout and a zoom; where the text
 // can't be drawn, the reason takes the image's place.
 
@@ -42,7 +44,7 @@ class PreviewWindow : public QWidget {
   preview::Layout layout() const;
 
   // What was drawn last, one pixel per pixel, transparent pixels with alpha
-  // 0; null where the text could not be drawn.
+  // 0; null where the text could not be drawn or shown.
   const QImage& image() const { return image_; }
 
   // The sentence shown in place of the image, or empty.
@@ -54,7 +56,13 @@ class PreviewWindow : public QWidget {
   void Option_Changed();
   void Zoom_Changed();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
+  preview::Scheme scheme() const;
   void Redraw();
   void ShowImage();
   void ShowSentence(const QString& sentence);
@@ -76,6 +84,9 @@ class PreviewWindow : public QWidget {
   QLabel* size_;
 
   QImage image_;
+  int bits_drawn_ = 0;
+  // The field or the layout changed while the window was hidden.
+  bool stale_ = false;
 };
 
 #endif  // SPRITECONV_WINDOW_PREVIEW_WINDOW_H_

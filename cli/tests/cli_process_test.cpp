@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,10 +23,12 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -559,6 +562,241 @@ TEST_F(CliTest, PreviewWritesPng) {
       }
     }
   }
+}
+
+// The names in a folder, sorted: what a failed write may not leave behind.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string PngOf(const fs::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> to_stdout = args;
+  to_stdout.insert(to_stdout.end() - 1, {"-o", "-"});
+  return RunProgram(dir, to_stdout, "").out;
+}
+
+// Runs `command` in sh from `dir`; returns what it printed, standard output
+// and error together, and its exit status after "exit ".
+std::string RunShell(const fs::path& dir, const std::string& command) {
+  const std::string line = "cd '" + dir.string() + "' && { " + command +
+                           "; } > .shell 2>&1; echo \"exit $?\" >> .shell";
+  EXPECT_EQ(std::system(line.c_str()), 0) << line;
+  return ReadFile(dir / ".shell");
+}
+
+// -o never truncates or deletes what the program did not create: a device
+// behind a link is written as it is, and the link stays.
+TEST_F(CliTest, PngThroughALinkToAFullDevice) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  WriteFile(dir_ / "tile.h", kTile);
+  fs::create_symlink("/dev/full", dir_ / "link.png");
+  const Outcome outcome = RunProgram(dir_, {"preview", "-o", "link.png", "tile.h"}, "");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err,
+            std::string("spriteconv-cli: link.png: ") + std::strerror(ENOSPC) + "\n");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
+  EXPECT_EQ(fs::read_symlink(dir_ / "link.png"), "/dev/full");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{".stderr", ".stdout", "link.png", "tile.h"}));
+}
+
+// A file is replaced only by a complete image: an earlier one survives an
+// image that can't be made and a write that fails half-way, and the failed
+// write leaves nothing behind.
+TEST_F(CliTest, PngReplacesAFileOnlyWhenComplete) {
+  WriteFile(dir_ / "tile.h", kTile);
+  WriteFile(dir_ / "wide.h", Repeat("0xab", 65536, ","));
+  const std::string earlier = "an earlier image";
+  WriteFile(dir_ / "good.png", earlier);
+
+  const Outcome too_large = RunProgram(
+      dir_, {"preview", "--width=65536", "-o", "good.png", "--scale=64", "wide.h"}, "");
+  EXPECT_EQ(too_large.status, 1);
+  EXPECT_TRUE(too_large.err.starts_with("spriteconv-cli: A PNG of 33554432 x 64 pixels"))
+      << too_large.err;
+  EXPECT_EQ(ReadFile(dir_ / "good.png"), earlier);
+
+  // No file may grow past 0 bytes: the new image can't be written.
+  const std::string cut = RunShell(
+      dir_, "(ulimit -f 0; trap '' XFSZ; exec '" + g_program +
+                "' preview --planes 2 -o good.png tile.h) 2>&1 | cat");
+  EXPECT_EQ(cut, std::string("spriteconv-cli: good.png: ") + std::strerror(EFBIG) +
+                     "\nexit 0\n");  // the status of cat
+  EXPECT_EQ(ReadFile(dir_ / "good.png"), earlier);
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{".shell", ".stderr", ".stdout", "good.png",
+                                                   "tile.h", "wide.h"}));
+}
+
+// A new file gets the mode of any new file; a replaced one keeps its own; a
+// link to a file in another folder stays a link, and the file it leads to
+// is replaced beside itself.
+TEST_F(CliTest, PngKeepsModesAndLinks) {
+  WriteFile(dir_ / "tile.h", kTile);
+  const std::vector<std::string> args{"preview", "--planes", "2", "tile.h"};
+  const std::string png = PngOf(dir_, args);
+  ASSERT_TRUE(png.starts_with("\x89PNG"));
+  auto write_to = [&](const std::string& out) {
+    std::vector<std::string> with_o = args;
+    with_o.insert(with_o.end() - 1, {"-o", out});
+    const Outcome outcome = RunProgram(dir_, with_o, "");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+  };
+  auto mode_of = [](const fs::path& path) {
+    return fs::status(path).permissions() & fs::perms::mask;
+  };
+
+  const mode_t old_umask = umask(027);
+  write_to("new.png");
+  umask(old_umask);
+  EXPECT_EQ(ReadFile(dir_ / "new.png"), png);
+  EXPECT_EQ(mode_of(dir_ / "new.png"), fs::perms(0640));
+
+  WriteFile(dir_ / "old.png", "old");
+  fs::permissions(dir_ / "old.png", fs::perms(0604));
+  write_to("old.png");
+  EXPECT_EQ(ReadFile(dir_ / "old.png"), png);
+  EXPECT_EQ(mode_of(dir_ / "old.png"), fs::perms(0604));
+
+  fs::create_directory(dir_ / "real");
+  WriteFile(dir_ / "real" / "pic.png", "old");
+  fs::permissions(dir_ / "real" / "pic.png", fs::perms(0600));
+  fs::create_symlink("real/pic.png", dir_ / "link.png");
+  write_to("link.png");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
+  EXPECT_EQ(fs::read_symlink(dir_ / "link.png"), "real/pic.png");
+  EXPECT_EQ(ReadFile(dir_ / "real" / "pic.png"), png);
+  EXPECT_EQ(mode_of(dir_ / "real" / "pic.png"), fs::perms(0600));
+  EXPECT_EQ(Names(dir_ / "real"), std::vector<std::string>{"pic.png"});
+
+  // A link that leads nowhere is left as it is.
+  fs::create_symlink("nothing.png", dir_ / "dangling.png");
+  std::vector<std::string> to_dangling = args;
+  to_dangling.insert(to_dangling.end() - 1, {"-o", "dangling.png"});
+  const Outcome dangling = RunProgram(dir_, to_dangling, "");
+  EXPECT_EQ(dangling.status, 1);
+  EXPECT_EQ(dangling.err,
+            "spriteconv-cli: dangling.png: the link leads to no file; create that file, or "
+            "write to another name\n");
+  EXPECT_EQ(fs::read_symlink(dir_ / "dangling.png"), "nothing.png");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{".stderr", ".stdout", "dangling.png",
+                                                   "link.png", "new.png", "old.png", "real",
+                                                   "tile.h"}));
+}
+
+// A FIFO is written as it is: the image reaches its reader, and the FIFO
+// stays.
+TEST_F(CliTest, PngIntoAFifo) {
+  WriteFile(dir_ / "tile.h", kTile);
+  const std::vector<std::string> args{"preview", "--planes", "2", "tile.h"};
+  const std::string png = PngOf(dir_, args);
+  ASSERT_EQ(mkfifo((dir_ / "pipe.png").c_str(), 0600), 0) << std::strerror(errno);
+  std::string received;
+  std::thread reader([&] { received = ReadFile(dir_ / "pipe.png"); });
+  const Outcome outcome =
+      RunProgram(dir_, {"preview", "--planes", "2", "-o", "pipe.png", "tile.h"}, "");
+  // Where the program never opened the FIFO, this lets the reader go.
+  const int unblock = open((dir_ / "pipe.png").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (unblock >= 0) close(unblock);
+  reader.join();
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(received, png);
+  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe.png"));
+}
+
+// In a folder where no file can be made, a file that is there is left as it
+// was, even where it could itself be written. (As root, which may write
+// anywhere, the program runs as nobody.)
+TEST_F(CliTest, PngInAReadOnlyFolder) {
+  WriteFile(dir_ / "tile.h", kTile);
+  fs::create_directory(dir_ / "ro");
+  WriteFile(dir_ / "ro" / "old.png", "old");
+  fs::permissions(dir_ / "ro" / "old.png", fs::perms(0666));
+  fs::permissions(dir_ / "ro", fs::perms(0555));
+  fs::permissions(dir_, fs::perms(0777));
+  const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string out = RunShell(
+      dir_, as + "'" + g_program + "' preview -o ro/old.png tile.h; " + as + "'" + g_program +
+                "' preview -o ro/new.png tile.h");
+  const std::string denied = std::strerror(EACCES);
+  EXPECT_EQ(out, "spriteconv-cli: ro/old.png: can't create a file in ro to replace it: " +
+                     denied + "\nspriteconv-cli: ro/new.png: " + denied + "\nexit 1\n");
+  EXPECT_EQ(ReadFile(dir_ / "ro" / "old.png"), "old");
+  EXPECT_EQ(Names(dir_ / "ro"), std::vector<std::string>{"old.png"});
+  fs::permissions(dir_ / "ro", fs::perms(0755));
+}
+
+// An environment variable set for the programs a test starts, and put back
+// as it was at the end of the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  ~ScopedVariable() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A file that changes while the program reads it gives a refusal, not a
+// result. The change is made by a stand-in for read(2) preloaded into the
+// program, between two of its reads.
+TEST_F(CliTest, InputThatChangesWhileReadIsRefused) {
+  const std::string sprite = Concat({"big[] = {", Repeat("0xab,0xcd", 4000, ","), "};\n"});
+  struct ChangeCase {
+    std::string how;
+    std::vector<std::string> args;
+  };
+  const ChangeCase cases[] = {
+      {"shrink", {"join", "sprite.h"}},
+      {"grow", {"join", "sprite.h"}},
+      {"rewrite", {"join", "sprite.h"}},
+      {"shrink", {"interleave", "sprite.h", "-"}},
+      {"shrink", {"preview", "sprite.h"}},
+  };
+  // The stand-in comes before the sanitizer's runtime among the libraries.
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  const ScopedVariable asan("ASAN_OPTIONS", std::string(asan_options ? asan_options : "") +
+                                                ":verify_asan_link_order=0");
+  const ScopedVariable preload("LD_PRELOAD", SPRITECONV_CHANGE_WHILE_READ);
+  const ScopedVariable file("SPRITECONV_CHANGE_FILE", (dir_ / "sprite.h").string());
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.how + " " + c.args[0]);
+    WriteFile(dir_ / "sprite.h", sprite);
+    // Times well in the past, so that any change moves them whatever the
+    // clock's steps.
+    const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / "sprite.h").c_str(), past, 0), 0);
+    const ScopedVariable change("SPRITECONV_CHANGE", c.how);
+    const Outcome outcome = RunProgram(dir_, c.args, "{0xf0};");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(Matches(outcome.out, Exactly("")));
+    EXPECT_EQ(outcome.err,
+              "spriteconv-cli: sprite.h: changed while it was being read; try again\n");
+    EXPECT_NE(ReadFile(dir_ / "sprite.h"), sprite) << "the stand-in did not change the file";
+  }
+  // Unchanged, the same file is read through the stand-in as ever.
+  const ScopedVariable change("SPRITECONV_CHANGE", "nothing");
+  WriteFile(dir_ / "sprite.h", sprite);
+  const Outcome unchanged = RunProgram(dir_, {"join", "sprite.h"}, "");
+  EXPECT_EQ(unchanged.status, 0) << unchanged.err;
+  EXPECT_TRUE(Matches(unchanged.out,
+                      Exactly(Concat({"big[] = {", Repeat("0xabcd", 4000, ","), "};\n"}))));
 }
 
 // A reader that goes away (as "| head -c 20" does) ends the program by

@@ -97,6 +97,8 @@ TEST(ParseArgumentsTest, RefusesWrongPreviewOptions) {
       {Parse({"join", "--planes", "2"}), "'--planes' is an option of 'preview'"},
       {Parse({"interleave", "-o", "x.png"}), "'-o' is an option of 'preview'"},
       {Parse({"preview", "--planes", "9", "--help"}), "--planes must be 1, 2 or 3, not '9'"},
+      {Parse({"--help=all"}), "--help takes no value"},
+      {Parse({"-o=x.png", "preview"}), "unknown option '-o=x.png'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -105,6 +107,36 @@ TEST(ParseArgumentsTest, RefusesWrongPreviewOptions) {
     EXPECT_EQ(usage->message, c.message);
   }
   EXPECT_TRUE(std::holds_alternative<cli::ShowHelp>(Parse({"preview", "--help", "--planes", "9"})));
+}
+
+// The usage lines and --help are made from the definitions of the commands
+// and options.
+TEST(HelpTest, ShowsEveryCommandAndOption) {
+  EXPECT_EQ(cli::ShortUsage(),
+            "Usage: spriteconv-cli join [FILE]\n"
+            "       spriteconv-cli interleave LAYERS [MASK]\n"
+            "       spriteconv-cli preview [OPTIONS] [FILE]\n"
+            "       spriteconv-cli --help | --version\n");
+  const std::string help = cli::HelpText();
+  EXPECT_TRUE(help.starts_with(cli::ShortUsage()));
+  for (const std::string_view entry :
+       {"\n  interleave  take one value from layer 1 and one from layer 2 in turn;\n"
+        "              LAYERS holds layer 1, then layer 2",
+        "\nOptions of preview:\n  --planes N        1, 2 or 3 planes; the third is a mask.",
+        "\n  --width N         values of each plane side by side in a pixel row,\n"
+        "                    1 to 65536 (default 1)\n",
+        "\n  --low-plane first|second\n"
+        "                    the plane that gives bit 0 of a colour (default first)\n",
+        "\n  --lsb-first       bit 0",
+        "\n  --scale N         with -o, draw each pixel N x N, 1 to 64 (default 1)\n"}) {
+    EXPECT_NE(help.find(entry), std::string::npos) << entry;
+  }
+  // Fits a terminal of 80 columns.
+  std::size_t line_start = 0;
+  for (std::size_t end = help.find('\n'); end != std::string::npos;
+       line_start = end + 1, end = help.find('\n', line_start)) {
+    EXPECT_LE(end - line_start, 79u) << help.substr(line_start, end - line_start);
+  }
 }
 
 TEST(PositionOfTest, CountsLinesAndCharacters) {

@@ -36,6 +36,8 @@ while read -r mode owner _ _ _ path _; do
         [ "$mode" = "$want" ] || fail "$path has mode $mode, not $want" ;;
   esac
 done <<<"$contents"
+# Debian policy: every package carries /usr/share/doc/PACKAGE/copyright.
+check_copyright "$data/usr/share/doc/spriteconv/copyright"
 for p in "${programs[@]}"; do
   info=$(file -b "$data/usr/bin/$p")
   [[ "$info" == ELF*", stripped" ]] || fail "$p in the package is: $info"

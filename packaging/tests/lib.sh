@@ -22,6 +22,7 @@ finish() {
 # these, nothing more.
 expected_files() {
   for p in "${programs[@]}"; do echo "bin/$p"; done
+  echo share/doc/spriteconv/copyright
   if $has_window; then
     echo share/applications/spriteconv.desktop
     echo share/icons/hicolor/48x48/apps/spriteconv.png
@@ -44,6 +45,26 @@ check_tree() {
     fail "files under $root differ from the expected ones:"
     diff <(echo "$expected") <(echo "$actual") >&2 || true
   fi
+}
+
+# check_copyright FILE: FILE is a machine-readable Debian copyright file that
+# carries the MIT licence of LICENSE.
+check_copyright() {
+  local file=$1
+  [ -f "$file" ] || { fail "no copyright file $file"; return; }
+  head -1 "$file" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$file does not start with the Format line of the machine-readable format"
+  grep -qx 'Files: \*' "$file" || fail "$file has no 'Files: *' paragraph"
+  grep -qx 'License: Expat' "$file" || fail "$file does not name the licence (Expat)"
+  grep -q '^Copyright: .*spriteconv developers' "$file" || fail "$file names no copyright holder"
+  # Every line of the licence text, indented as the format wants it.
+  local line
+  while IFS= read -r line; do
+    case $line in "MIT License"|Copyright*|"") continue ;; esac
+    grep -qxF " $line" "$file" || fail "$file lacks the licence line: $line"
+  done <"$(dirname "${BASH_SOURCE[0]}")/../../LICENSE"
+  # No line may be empty inside a paragraph's continuation: " ." stands for it.
+  if grep -n '^ $' "$file"; then fail "$file has a blank continuation line"; fi
 }
 
 # check_version PROGRAM: PROGRAM --version prints this build's version.

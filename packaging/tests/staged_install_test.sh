@@ -25,6 +25,7 @@ for prefix in /usr /opt/spriteconv; do
   for p in "${programs[@]}"; do
     [ -x "$root/bin/$p" ] || fail "$p is not an executable in bin"
   done
+  check_copyright "$root/share/doc/spriteconv/copyright"
   if [ -x "$root/bin/spriteconv-cli" ]; then
     check_version "$root/bin/spriteconv-cli"
   fi

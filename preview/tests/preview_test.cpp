@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +13,7 @@
 namespace {
 
 using preview::BitOrder;
+using preview::CheckerFor;
 using preview::ColourOf;
 using preview::Draw;
 using preview::Image;
@@ -213,11 +217,64 @@ TEST(Draw, PassesOnWhatFindingValuesRefuses) {
 }
 
 TEST(Draw, RefusesALayoutOutOfRange) {
-  const Layout layouts[] = {
-      {.planes = 0}, {.planes = 4}, {.bits = -1}, {.bits = 65}, {.width = 0},
+  struct LayoutCase {
+    Layout layout;
+    std::string_view sentence;
   };
-  for (const Layout& layout : layouts) {
-    EXPECT_THROW(Draw("0x1", layout), std::invalid_argument);
+  const LayoutCase cases[] = {
+      {{.planes = 0}, "Planes must be 1, 2 or 3, not 0."},
+      {{.planes = 4}, "Planes must be 1, 2 or 3, not 4."},
+      {{.bits = -1},
+       "Bits per value must be from 1 to 64, or 0 for the width of the widest "
+       "value, not -1."},
+      {{.bits = 65},
+       "Bits per value must be from 1 to 64, or 0 for the width of the widest "
+       "value, not 65."},
+      {{.width = 0}, "Groups per row must be from 1 to 65536, not 0."},
+      {{.width = preview::kMaxGroupsPerRow + 1},
+       "Groups per row must be from 1 to 65536, not 65537."},
+      // 3 x 1431655766 values a row is 2 modulo 2^32: where size_t has 32
+      // bits, 4 values would pass for two full rows.
+      {{.planes = 3, .bits = 63, .width = 1431655766},
+       "Groups per row must be from 1 to 65536, not 1431655766."},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    try {
+      Draw("0x1,0x2,0x3,0x4", c.layout);
+      ADD_FAILURE() << "drew a picture";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(error.what(), c.sentence);
+    }
+  }
+}
+
+TEST(Draw, DrawsTheWidestLayout) {
+  std::string values;
+  for (int i = 0; i < preview::kMaxGroupsPerRow; ++i) values += "0x1,";
+  const Image wide = Draw(values, {.bits = preview::kMaxBits,
+                                   .width = preview::kMaxGroupsPerRow});
+  EXPECT_EQ(wide.width, 64u * 65536u);
+  EXPECT_EQ(wide.height, 1u);
+}
+
+// One pixel row more than kMaxPixels allows: refused before any pixel is
+// made, with the size it would have had.
+TEST(Draw, RefusesAnImageOfMorePixelsThanTheLimit) {
+  const std::size_t row_pixels = std::size_t{preview::kMaxBits} * preview::kMaxGroupsPerRow;
+  const std::size_t rows = preview::kMaxPixels / row_pixels + 1;
+  std::string text;
+  text.reserve(rows * preview::kMaxGroupsPerRow * 4);
+  for (std::size_t i = 0; i < rows * preview::kMaxGroupsPerRow; ++i) text += "0x1,";
+  try {
+    Draw(text, {.bits = preview::kMaxBits, .width = preview::kMaxGroupsPerRow});
+    ADD_FAILURE() << "drew a picture";
+  } catch (const PreviewError& error) {
+    EXPECT_STREQ(error.what(),
+                 "The image would be 4194304 × 65 pixels; the preview draws at "
+                 "most 268435456 pixels.");
+    EXPECT_EQ(error.place(),
+              (conversions::Place{conversions::Input::kText, 0, text.size() - 1}));
   }
 }
 
@@ -241,6 +298,79 @@ TEST(ColourOf, GivesEveryFrontEndThePalette) {
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.pixel) + " of " + std::to_string(c.colours));
     EXPECT_EQ(ColourOf(c.pixel, c.colours), c.expected);
+  }
+}
+
+TEST(FitOnScreen, LowersTheZoomOrSaysWhyNot) {
+  struct FitCase {
+    std::size_t width;
+    std::size_t height;
+    int zoom;
+    int expected;
+    std::string_view sentence;
+  };
+  const FitCase cases[] = {
+      {8, 8, 16, 16, ""},
+      {8, 8, 0, 1, ""},
+      {16384, 1, 16, 1, ""},
+      {6400, 3, 16, 2, ""},
+      {1024, 1024, 16, 4, ""},
+      {2048, 4096, 2, 1, ""},
+      {4096, 4096, 1, 1, ""},
+      {1, 1, 100000, 4096, ""},
+      {19200, 1, 16, 0,
+       "The image is 19200 × 1 pixels, too big to show: the preview shows at most "
+       "16384 pixels a side; fewer groups per row make it narrower."},
+      {8, 16385, 1, 0,
+       "The image is 8 × 16385 pixels, too big to show: the preview shows at most "
+       "16384 pixels a side; more groups per row make it less tall."},
+      {8192, 8192, 1, 0,
+       "The image is 8192 × 8192 pixels, too big to show: the preview shows at "
+       "most 16777216 pixels in all."},
+      // Sides whose product would wrap a 32-bit size_t.
+      {65536, 65537, 1, 0,
+       "The image is 65536 × 65537 pixels, too big to show: the preview shows at "
+       "most 16384 pixels a side; fewer groups per row make it narrower."},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                 " at zoom " + std::to_string(c.zoom));
+    const preview::Fit fit = preview::FitOnScreen(c.width, c.height, c.zoom);
+    EXPECT_EQ(fit.zoom, c.expected);
+    EXPECT_EQ(fit.sentence, c.sentence);
+  }
+}
+
+// Transparency must never pass for a grey: the palette has 2 and 4 colours
+// today, and may grow to 256.
+TEST(CheckerFor, TintsNoGreyComesNear) {
+  for (preview::Scheme scheme : {preview::Scheme::kLight, preview::Scheme::kDark}) {
+    const preview::Checker checker = CheckerFor(16, scheme);
+    for (const Rgba& tint : {checker.even, checker.odd}) {
+      SCOPED_TRACE(std::to_string(tint.red) + "," + std::to_string(tint.green) + "," +
+                   std::to_string(tint.blue));
+      EXPECT_EQ(tint.alpha, 255);
+      for (int colours : {2, 4, 16, 256}) {
+        for (int pixel = 0; pixel < colours; ++pixel) {
+          const Rgba grey = ColourOf(static_cast<std::uint8_t>(pixel), colours);
+          const int distance = std::max({std::abs(tint.red - grey.red),
+                                         std::abs(tint.green - grey.green),
+                                         std::abs(tint.blue - grey.blue)});
+          EXPECT_GE(distance, 32) << "grey " << pixel << " of " << colours;
+        }
+      }
+    }
+    EXPECT_NE(checker.even, checker.odd);
+  }
+  EXPECT_NE(CheckerFor(1, preview::Scheme::kLight).even,
+            CheckerFor(1, preview::Scheme::kDark).even);
+}
+
+TEST(CheckerFor, CellsFitInsideEachPixel) {
+  const std::pair<int, int> cases[] = {{1, 1}, {2, 1}, {3, 1}, {8, 4}, {16, 8}, {64, 32}};
+  for (const auto& [zoom, cell] : cases) {
+    SCOPED_TRACE(zoom);
+    EXPECT_EQ(CheckerFor(zoom, preview::Scheme::kLight).cell, cell);
   }
 }
 

@@ -85,7 +85,8 @@ class Page:
             for (let y = 0; y < h; ++y) {
               const row = [];
               for (let x = 0; x < w; ++x) {
-                const at = 4 * ((y * zoom + zoom / 2) * canvas.width + x * zoom + zoom / 2);
+                const middle = Math.floor(zoom / 2);
+                const at = 4 * ((y * zoom + middle) * canvas.width + x * zoom + middle);
                 row.push([data[at], data[at + 1], data[at + 2], data[at + 3]]);
               }
               rows.push(row);
@@ -96,6 +97,64 @@ class Page:
         return canvas_width, canvas_height, [
             [greys.get(p[0], 'T') if p[0] == p[1] == p[2] and p[3] == 255 else '?'
              for p in row] for row in pixels]
+
+    def canvas_squares(self, width, height):
+        """For each image pixel, the set of colours of the canvas pixels in
+        its square: '#rrggbb' for an opaque one, 'clear' for any other."""
+        return [[set(square) for square in row] for row in self.driver.execute_script('''
+            const [w, h] = arguments;
+            const canvas = document.getElementById('PreviewCanvas');
+            const zoom = canvas.width / w;
+            const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const hex = (n) => n.toString(16).padStart(2, '0');
+            const rows = [];
+            for (let y = 0; y < h; ++y) {
+              const row = [];
+              for (let x = 0; x < w; ++x) {
+                const colours = new Set();
+                for (let dy = 0; dy < zoom; ++dy) {
+                  for (let dx = 0; dx < zoom; ++dx) {
+                    const at = 4 * ((y * zoom + dy) * canvas.width + x * zoom + dx);
+                    colours.add(data[at + 3] === 255
+                      ? '#' + hex(data[at]) + hex(data[at + 1]) + hex(data[at + 2]) : 'clear');
+                  }
+                }
+                row.push([...colours]);
+              }
+              rows.push(row);
+            }
+            return rows;''', width, height)]
+
+    def type_number(self, name, text):
+        """Types `text` into a number input, in place of what it held, as a
+        person would: every key tells the page."""
+        field = self.field(name)
+        field.send_keys(Keys.CONTROL, 'a')
+        field.send_keys(Keys.BACKSPACE)
+        if text:
+            field.send_keys(text)
+
+    def message(self):
+        return self.field('PreviewMessage').text
+
+    def set_scheme(self, scheme):
+        self.driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+            'features': [{'name': 'prefers-color-scheme', 'value': scheme}]})
+
+    def call_api(self, body, *args):
+        """The value of `body`, a function body run with `api` (the page's
+        SpriteconvApi on a module of its own) and `args`; an exception it
+        throws comes back as {thrown: 'Name: message'}."""
+        return self.driver.execute_async_script('''
+            const [body, ...rest] = arguments;
+            const done = rest.pop();
+            SpriteconvApi.load(SpriteconvModule).then((api) => {
+              try {
+                done(new Function('api', 'args', body)(api, rest));
+              } catch (error) {
+                done({thrown: `${error.name}: ${error.message}`});
+              }
+            });''', body, *args)
 
 
 class PageTest(unittest.TestCase):
@@ -219,14 +278,6 @@ class PageTest(unittest.TestCase):
         self.page.choose('LowPlane', 'second')
         self.assertEqual(self.page.canvas_colours(8, 8)[2][0], [0, 1, 3, 3, 3, 3, 1, 0])
 
-        # A set mask bit is transparent: the checkerboard shows through.
-        self.page.choose('LowPlane', 'first')
-        self.page.set('Text7', '0xff,0x00,0xf0')
-        self.page.choose('Planes', '3')
-        row = self.page.canvas_colours(8, 1)[2][0]
-        self.assertEqual(row[4:], [1, 1, 1, 1])
-        self.assertNotIn(0, row[:4])
-        self.assertNotIn(1, row[:4])
 
     def test_preview_follows_the_row_and_says_what_it_cannot_draw(self):
         self.page.set('Text2', 'a[] = {0x3C,0x42};\nb[] = {0x7E,0x42};')
@@ -250,11 +301,105 @@ class PageTest(unittest.TestCase):
         self.assertIn('0xefgh', self.page.field('PreviewMessage').text)
         self.assertEqual(self.page.field('PreviewCanvas').get_attribute('width'), '0')
 
-        # A layout out of range: the library's sentence, not a bare error.
-        self.page.set('Text1', '0xab,0xcd')
-        self.page.field('Bits').send_keys('65')
-        self.assertIn('bits must be', self.page.field('PreviewMessage').text)
-        self.assertIn('65', self.page.field('PreviewMessage').text)
+
+    def test_transparency_shows_at_every_zoom_in_both_schemes(self):
+        # Two rows of 4 transparent pixels and 4 of each grey.
+        self.page.set('Text7', '0x00,0x00,0xf0, 0xff,0x00,0xf0, 0x00,0xff,0xf0, 0xff,0xff,0xf0')
+        self.page.choose('Planes', '3')
+        greys = ['#ffffff', '#aaaaaa', '#555555', '#000000']
+        try:
+            for scheme in ('light', 'dark'):
+                self.page.set_scheme(scheme)
+                checker = self.page.call_api(f'return api.checker(1, "{scheme}");')
+                tints = {checker['even'], checker['odd']}
+                for tint in tints:
+                    channels = [int(tint[i:i + 2], 16) for i in (1, 3, 5)]
+                    self.assertGreaterEqual(max(channels) - min(channels), 64, tint)
+                for zoom in ('1', '8', '16'):
+                    with self.subTest(scheme=scheme, zoom=zoom):
+                        self.page.choose('Zoom', zoom)
+                        self.assertEqual(self.page.field('PreviewCanvas').get_attribute('width'),
+                                         str(8 * int(zoom)))
+                        squares = self.page.canvas_squares(8, 4)
+                        for y, row in enumerate(squares):
+                            for x, colours in enumerate(row):
+                                if x < 4:
+                                    # From zoom 2 on, both tints inside the pixel.
+                                    self.assertTrue(colours <= tints, (x, y, colours))
+                                    self.assertEqual(len(colours), 1 if zoom == '1' else 2)
+                                else:
+                                    self.assertEqual(colours, {greys[y]}, (x, y))
+                if scheme == 'light':
+                    light_tints = tints
+            self.assertFalse(tints & light_tints)
+        finally:
+            self.page.set_scheme('light')
+
+    def test_number_options_refuse_what_they_cannot_hold(self):
+        bits = ('Bits per value must be a whole number from 1 to 64; '
+                'leave it empty to take the width of the widest value.')
+        groups = 'Groups per row must be a whole number from 1 to 65536.'
+        cases = [
+            # Numbers that a 32-bit int would wrap.
+            ('Width', '4294967297', groups),
+            ('Width', '99999999999', groups),
+            ('Width', '1431655766', groups),
+            ('Width', '65537', groups),
+            ('Width', '0', groups),
+            ('Width', '1.5', groups),
+            ('Width', '', groups),
+            ('Bits', '9999999999999999999999', bits),
+            ('Bits', '65', bits),
+            ('Bits', '0', bits),
+            ('Bits', '-8', bits),
+            # Text a number input can't read: not taken for an empty one.
+            ('Bits', '1e', bits),
+        ]
+        self.page.set('Text7', '0x1,0x2,0x3,0x4')
+        self.page.choose('Planes', '1')
+        self.assertEqual(self.page.field('Width').get_attribute('max'), '65536')
+        self.assertEqual(self.page.field('Bits').get_attribute('max'), '64')
+        for field, typed, sentence in cases:
+            with self.subTest(field=field, typed=typed):
+                self.page.type_number(field, typed)
+                self.assertEqual(self.page.message(), sentence)
+                self.assertEqual(self.page.field('PreviewCanvas').get_attribute('width'), '0')
+                self.page.type_number(field, '1' if field == 'Width' else '')
+                self.assertIn('4 × 4 pixels', self.page.message())
+
+    def test_preview_library_refuses_a_layout_that_wraps_in_32_bits(self):
+        # In WebAssembly, 3 x 1431655766 values a row is 2: 4 values passed
+        # for two full rows, and drawing them ran outside the buffers.
+        outcome = self.page.call_api(
+            'return api.draw("0x1,0x2,0x3,0x4", {planes: 3, bits: 63, width: 1431655766});')
+        self.assertEqual(outcome, {'sentence': 'Groups per row must be from 1 to 65536, not 1431655766.'})
+        # A number a C int can't hold never reaches the module, cut to 32 bits.
+        outcome = self.page.call_api('return api.draw("0x1", {width: 4294967297});')
+        self.assertTrue(outcome['thrown'].startswith('RangeError'), outcome)
+
+    def test_preview_too_big_to_show_says_so(self):
+        self.page.set('Text7', ','.join(['0xab'] * 20000))
+        self.page.choose('Planes', '1')
+        self.page.type_number('Width', '20000')
+        self.assertEqual(self.page.message(),
+                         'The image is 160000 × 1 pixels, too big to show: the preview shows at '
+                         'most 16384 pixels a side; fewer groups per row make it narrower.')
+        self.assertEqual(self.page.field('PreviewCanvas').get_attribute('width'), '0')
+        self.assertEqual(self.page.field('PreviewCanvas').get_attribute('aria-label'), 'No image')
+
+        self.page.type_number('Width', '1')
+        self.assertIn('too big to show', self.page.message())
+        self.assertIn('8 × 20000 pixels', self.page.message())
+        self.assertIn('more groups per row', self.page.message())
+
+        # 16384 pixels wide: shown at zoom 1, every pixel of it.
+        self.page.set('Text7', ','.join(['0x80'] * 2047 + ['0x01']))
+        self.page.type_number('Width', '2048')
+        self.assertEqual(self.page.message(), '16384 × 1 pixels, 8 bits per value, zoom 1×.')
+        width, height, colours = self.page.canvas_colours(16384, 1)
+        self.assertEqual((width, height), (16384, 1))
+        self.assertEqual(colours[0][:8], [3, 0, 0, 0, 0, 0, 0, 0])
+        self.assertEqual(colours[0][-8:], [0, 0, 0, 0, 0, 0, 0, 3])
 
     def test_keyboard_alone(self):
         text1 = self.page.field('Text1')

@@ -46,7 +46,7 @@ done
 check_pixels() {  # check_pixels <screenshot.png>
   convert "$1" -depth 8 txt:- |
     sed -n 's/^\([0-9]*\),\([0-9]*\):.*#\([0-9A-F]\{6\}\).*/\1 \2 \3/p' |
-    awk -v zoom=16 -v rows=".233332. .300003." -v checks='^(DDE4F6|B4C0E0)$' '
+    awk -v zoom=16 -v rows=".233332. .300003." -v checks='^(B8CCFF|94B0F4)$' '
       {
         colour[$1 " " $2] = $3
         if ($3 ~ checks && (top == "" || $2 < top || ($2 == top && $1 < left))) {

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "window/form1.h"
@@ -72,8 +73,11 @@ class PreviewWindowTest : public QObject {
   void drawsTheTile();
   void options_data();
   void options();
-  void zoomsOnACheckerboard();
+  void transparencyShowsAtEveryZoom_data();
+  void transparencyShowsAtEveryZoom();
   void redrawsAfterAPause();
+  void hiddenDoesNoWork();
+  void takesTheLimitsOfTheLibrary();
   void sentenceInPlaceOfTheImage();
   void form1OpensOnePreview_data();
   void form1OpensOnePreview();
@@ -160,24 +164,61 @@ void PreviewWindowTest::options() {
   QCOMPARE(Rows(preview_->image(), colours), rows);
 }
 
-void PreviewWindowTest::zoomsOnACheckerboard() {
-  field_->setText("0xff,0x0f,0xf0");  // 4 transparent pixels, then 4 black
+void PreviewWindowTest::transparencyShowsAtEveryZoom_data() {
+  QTest::addColumn<int>("zoom");
+  QTest::addColumn<bool>("dark");
+  for (int zoom : {1, 8, 16}) {
+    for (bool dark : {false, true}) {
+      const QByteArray name =
+          QByteArray::number(zoom) + (dark ? " ×, dark" : " ×, light");
+      QTest::newRow(name.constData()) << zoom << dark;
+    }
+  }
+}
+
+// Every transparent pixel shows the checkerboard's tints, which no grey
+// matches, both of them from zoom 2 on; every other pixel is its grey, edge
+// to edge (nearest-neighbour sampling).
+void PreviewWindowTest::transparencyShowsAtEveryZoom() {
+  QFETCH(int, zoom);
+  QFETCH(bool, dark);
+  if (dark) {
+    QPalette colours = preview_->palette();
+    colours.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    colours.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    preview_->setPalette(colours);
+  }
+  // Two rows of 4 transparent pixels and 4 of each grey.
+  field_->setText("0x00,0x00,0xf0, 0xff,0x00,0xf0, 0x00,0xff,0xf0, 0xff,0xff,0xf0");
   preview_->Follow(field_.get(), "field", 3);
-  Control<QSpinBox>("zoom")->setValue(6);
+  Control<QSpinBox>("zoom")->setValue(zoom);
   const QImage shown = Control<QLabel>("canvas")->pixmap().toImage();
-  QCOMPARE(shown.size(), QSize(48, 6));
-  // Nearest-neighbour sampling: every screen pixel of a sprite pixel is its
-  // colour, edges included.
-  for (int x = 24; x < 48; ++x) {
-    for (int y = 0; y < 6; ++y) QCOMPARE(shown.pixel(x, y), qRgb(0, 0, 0));
+  QCOMPARE(shown.size(), QSize(8 * zoom, 4 * zoom));
+
+  const preview::Checker checker = preview::CheckerFor(
+      zoom, dark ? preview::Scheme::kDark : preview::Scheme::kLight);
+  const auto rgb = [](const preview::Rgba& c) { return qRgb(c.red, c.green, c.blue); };
+  const QSet<QRgb> tints = {rgb(checker.even), rgb(checker.odd)};
+  const QStringList rows = {"....0000", "....1111", "....2222", "....3333"};
+  for (int y = 0; y < rows.size(); ++y) {
+    for (int x = 0; x < 8; ++x) {
+      QSet<QRgb> colours;
+      for (int dy = 0; dy < zoom; ++dy) {
+        for (int dx = 0; dx < zoom; ++dx) {
+          colours << shown.pixel(x * zoom + dx, y * zoom + dy);
+        }
+      }
+      const QChar want = rows[y][x];
+      if (want == '.') {
+        QVERIFY2(colours.size() == (zoom == 1 ? 1 : 2) && tints.contains(colours),
+                 qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+      } else {
+        const preview::Rgba grey = preview::ColourOf(
+            static_cast<std::uint8_t>(want.digitValue()), 4);
+        QCOMPARE(colours, QSet<QRgb>{rgb(grey)});
+      }
+    }
   }
-  // Under the transparent pixels, two tinted squares that no grey matches.
-  QSet<QRgb> checks;
-  for (int x = 0; x < 24; ++x) {
-    for (int y = 0; y < 6; ++y) checks << shown.pixel(x, y);
-  }
-  QCOMPARE(checks.size(), 2);
-  for (QRgb check : checks) QVERIFY(qRed(check) != qBlue(check));
 }
 
 void PreviewWindowTest::redrawsAfterAPause() {
@@ -190,6 +231,38 @@ void PreviewWindowTest::redrawsAfterAPause() {
   QCOMPARE(Rows(preview_->image(), 2), QStringList{"0001"});
   QTRY_COMPARE_WITH_TIMEOUT(Rows(preview_->image(), 2), QStringList{"0111"},
                             5 * PreviewWindow::kRedrawPauseMs);
+}
+
+// While the window is hidden, a change of the field starts no redraw; shown
+// again, the window draws what the field holds at once.
+void PreviewWindowTest::hiddenDoesNoWork() {
+  field_->setText("0x1");
+  preview_->Follow(field_.get(), "field", 1);
+  preview_->hide();
+  field_->setText("0x3");
+  auto* timer = preview_->findChild<QTimer*>();
+  QVERIFY(timer);
+  QVERIFY(!timer->isActive());
+  field_->setText("0x7");
+  QTest::qWait(2 * PreviewWindow::kRedrawPauseMs);
+  QCOMPARE(Rows(preview_->image(), 2), QStringList{"0001"});
+
+  preview_->show();
+  QCOMPARE(Rows(preview_->image(), 2), QStringList{"0111"});
+  QVERIFY(!timer->isActive());
+
+  // Hidden while a redraw waits: it waits for the window to show again.
+  field_->setText("0xf");
+  QVERIFY(timer->isActive());
+  preview_->hide();
+  QVERIFY(!timer->isActive());
+  preview_->show();
+  QCOMPARE(Rows(preview_->image(), 2), QStringList{"1111"});
+}
+
+void PreviewWindowTest::takesTheLimitsOfTheLibrary() {
+  QCOMPARE(Control<QSpinBox>("width")->maximum(), preview::kMaxGroupsPerRow);
+  QCOMPARE(Control<QSpinBox>("bits")->maximum(), preview::kMaxBits);
 }
 
 void PreviewWindowTest::sentenceInPlaceOfTheImage() {
@@ -212,10 +285,14 @@ void PreviewWindowTest::sentenceInPlaceOfTheImage() {
   Control<QSpinBox>("bits")->setValue(64);
   Control<QSpinBox>("width")->setValue(300);
   QCOMPARE(preview_->sentence(),
-           QString("The image is 19200 × 1 pixels, too large to show."));
-  // A big image is shown at a lower zoom.
+           QString::fromStdString(preview::FitOnScreen(19200, 1, 16).sentence));
+  QVERIFY(preview_->sentence().startsWith("The image is 19200 × 1 pixels, too big"));
+  QVERIFY(!Control<QScrollArea>("canvasArea")->isVisible());
+  // A big image is shown at a lower zoom, and says so.
   Control<QSpinBox>("width")->setValue(100);
   QCOMPARE(Control<QLabel>("canvas")->pixmap().size(), QSize(6400 * 2, 3 * 2));
+  QCOMPARE(Control<QLabel>("size")->text(),
+           QString("6400 × 3 pixels, 64 bits per value, zoom 2 ×"));
 
   field_->setText("0xefgh");
   Control<QSpinBox>("bits")->setValue(0);

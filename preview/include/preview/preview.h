@@ -64,13 +64,24 @@ enum class BitOrder {
   kLsbFirst,
 };
 
+// The largest layout and image that Draw takes. Every size that Draw works
+// out from them (a row's values, an image's width and its pixels) stays
+// below 2^32, so it comes out the same where size_t has 32 bits
+// (WebAssembly) as where it has 64. Front ends take the ranges of their
+// controls from here.
+inline constexpr int kMaxPlanes = 3;
+inline constexpr int kMaxBits = 64;
+inline constexpr int kMaxGroupsPerRow = 65536;
+// 256 Mi pixels, a byte each: a 16 MiB text of "0x1," drawn at 64 bits.
+inline constexpr std::size_t kMaxPixels = std::size_t{1} << 28;
+
 // How the values are laid out. Every member has a default; Draw throws
 // std::invalid_argument for a layout out of the ranges below.
 struct Layout {
-  int planes = 1;  // 1, 2, or 3 (the third plane is a mask)
-  int bits = 0;    // bits per value, 1 to 64; 0: 4 x the digits of the
-                   // widest value (8 for "0xab", 16 for "0xabcd")
-  int width = 1;   // groups per pixel row, at least 1
+  int planes = 1;  // 1 to kMaxPlanes (the third plane is a mask)
+  int bits = 0;    // bits per value, 1 to kMaxBits; 0: 4 x the digits of
+                   // the widest value (8 for "0xab", 16 for "0xabcd")
+  int width = 1;   // groups per pixel row, 1 to kMaxGroupsPerRow
   LowPlane low_plane = LowPlane::kFirst;
   MaskBit mask = MaskBit::kTransparent;
   BitOrder bit_order = BitOrder::kMsbFirst;
@@ -138,10 +149,14 @@ class PreviewError : public conversions::ConversionError {
 //     sentence says how many values are missing and the place covers the
 //     values of the unfilled row: "0xab,0xcd,0xef" with 2 planes (1 value
 //     missing);
+//   - the image would have more than kMaxPixels pixels (the place covers
+//     every value): 4,259,840 values of "0x1" at bits 64 and width 65536
+//     make 4194304 x 65 pixels;
 //   - conversions::FindValues refuses the text.
-// Throws std::invalid_argument, with a sentence naming the option, for a
-// layout out of range (planes 4, bits 65, width 0): front ends check what a
-// person typed before they call.
+// Throws std::invalid_argument, with a sentence naming the option as the
+// window labels it, for a layout out of range (planes 4, bits 65, width 0
+// or 65537): "Groups per row must be from 1 to 65536, not 0." Front ends
+// check what a person typed before they call.
 Image Draw(std::string_view text, const Layout& layout);
 
 // A colour as red, green, blue and alpha, 0 to 255 each.
@@ -162,6 +177,68 @@ struct Rgba {
 //   ColourOf(1, 2) == Rgba{0, 0, 0, 255}
 //   ColourOf(1, 4) == Rgba{170, 170, 170, 255}
 Rgba ColourOf(std::uint8_t pixel, int colours);
+
+// Showing an image on screen
+// --------------------------
+// The window and the page show an image zoomed, each pixel a square of
+// zoom x zoom screen pixels, over a checkerboard that shows through the
+// transparent ones. How large a picture they show, and that checkerboard, are
+// decided here for both.
+
+// The largest picture shown: kMaxShownSide screen pixels a side (a browser
+// draws nothing, or a strip one pixel high, on a wider canvas) and
+// kMaxShownArea in all (64 MiB of colours).
+inline constexpr std::size_t kMaxShownSide = 16384;
+inline constexpr std::size_t kMaxShownArea = std::size_t{4096} * 4096;
+
+// How an image is shown: at `zoom`; where `zoom` is 0 not at all, and
+// `sentence` says why, for a person.
+struct Fit {
+  int zoom = 0;
+  std::string sentence;
+};
+
+// How to show an image of `width` x `height` pixels when a person chose
+// `zoom` (below 1 counts as 1): at that zoom, or at the largest lower zoom at
+// which the picture keeps within kMaxShownSide and kMaxShownArea; not at all
+// when even zoom 1 is too big.
+//
+//   FitOnScreen(8, 8, 16)       -> zoom 16
+//   FitOnScreen(6400, 3, 16)    -> zoom 2   (16384 / 6400)
+//   FitOnScreen(2048, 4096, 2)  -> zoom 1   (2 x 2 would pass 4096 x 4096)
+//   FitOnScreen(19200, 1, 16)   -> zoom 0, "The image is 19200 × 1 pixels,
+//       too big to show: the preview shows at most 16384 pixels a side; fewer
+//       groups per row make it narrower."
+//   FitOnScreen(8, 20000, 16)   -> zoom 0, "... more groups per row make it
+//       less tall."
+//   FitOnScreen(8192, 8192, 1)  -> zoom 0, "... at most 16777216 pixels in
+//       all."
+Fit FitOnScreen(std::size_t width, std::size_t height, int zoom);
+
+// The colour scheme of the screen around the picture.
+enum class Scheme {
+  kLight,
+  kDark,
+};
+
+// The checkerboard behind an image shown at some zoom: squares of `cell`
+// screen pixels, starting at the picture's top left corner with `even`;
+// `even` where (column + row) of a square is even, `odd` elsewhere. Both are
+// tints that no grey of the palette comes near, in either scheme, so that a
+// transparent pixel is never taken for a grey one: at zoom 1 it is one of
+// them, and from zoom 2 on each transparent pixel holds squares of both.
+struct Checker {
+  int cell = 1;
+  Rgba even;
+  Rgba odd;
+};
+
+// The checkerboard for an image shown at `zoom` (its cell is half the zoom,
+// at least 1) in `scheme`.
+//
+//   CheckerFor(16, Scheme::kLight).cell == 8
+//   CheckerFor(3, Scheme::kDark).cell == 1
+Checker CheckerFor(int zoom, Scheme scheme);
 
 }  // namespace preview
 

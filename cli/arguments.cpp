@@ -1,0 +1,433 @@
+// Reading the command line: every command and every option is defined once
+// below, and both the parser and the usage and help texts are made from
+// those definitions. A new option or command is one entry in kOptions or
+// kCommands.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "cli/cli.h"
+#include "preview/preview.h"
+
+namespace cli {
+namespace {
+
+// Everything the options set, whichever command takes them.
+struct Settings {
+  preview::Layout layout;
+  std::string png;
+  int scale = 1;
+};
+
+// How an option reads its value, and where it puts it.
+struct Switch {  // takes no value
+  void (*set)(Settings&);
+};
+struct Number {  // a whole number from min to max
+  int min;
+  int max;
+  void (*set)(Settings&, int);
+};
+struct Word {  // one of a few words; `set` gets its index
+  std::array<std::string_view, 4> words;  // the unused ones empty
+  void (*set)(Settings&, std::size_t);
+};
+struct Text {  // any text but an empty one
+  std::string_view what;  // what the value is, after "needs"
+  // Returns a usage error's message where the value is refused.
+  std::optional<std::string> (*set)(Settings&, std::string_view);
+};
+struct Action {  // ends the reading at once: --help, --version
+  Invocation (*invocation)();
+};
+using Value = std::variant<Switch, Number, Word, Text, Action>;
+
+struct Option {
+  std::string_view name = {};   // "--planes", or a short one alone: "-o"
+  std::string_view alias = {};  // a short name beside the long one: "-h"
+  std::string_view value_name = {};  // "N"; a Word's are its words
+  // The commands that take it; none: an option of the program itself,
+  // which acts at once wherever it stands (an Action).
+  std::array<std::string_view, 3> commands = {};
+  // In --help, lines broken with "\n"; "{range}" stands for a Number's
+  // range, as its usage error gives it.
+  std::string_view help = {};
+  Value value = {};
+  std::string_view goes_with = {};  // another option, without which it is refused
+};
+
+constexpr int kMaxScale = 64;
+
+const Option kOptions[] = {
+    {.name = "--planes",
+     .value_name = "N",
+     .commands = {"preview"},
+     .help = "{range} planes; the third is a mask. The values are\n"
+             "read one of each plane in turn (default 1)",
+     .value = Number{1, preview::kMaxPlanes, [](Settings& s, int n) { s.layout.planes = n; }}},
+    {.name = "--bits",
+     .value_name = "N",
+     .commands = {"preview"},
+     .help = "bits per value, {range} (default: 4 x the digits of\n"
+             "the widest value)",
+     .value = Number{1, preview::kMaxBits, [](Settings& s, int n) { s.layout.bits = n; }}},
+    {.name = "--width",
+     .value_name = "N",
+     .commands = {"preview"},
+     .help = "values of each plane side by side in a pixel row,\n"
+             "{range} (default 1)",
+     .value = Number{1, preview::kMaxGroupsPerRow,
+                     [](Settings& s, int n) { s.layout.width = n; }}},
+    {.name = "--low-plane",
+     .commands = {"preview"},
+     .help = "the plane that gives bit 0 of a colour (default first)",
+     .value = Word{{"first", "second"},
+                   [](Settings& s, std::size_t i) {
+                     s.layout.low_plane =
+                         i == 0 ? preview::LowPlane::kFirst : preview::LowPlane::kSecond;
+                   }}},
+    {.name = "--mask",
+     .commands = {"preview"},
+     .help = "what a set mask bit makes a pixel (default transparent)",
+     .value = Word{{"transparent", "opaque"},
+                   [](Settings& s, std::size_t i) {
+                     s.layout.mask =
+                         i == 0 ? preview::MaskBit::kTransparent : preview::MaskBit::kOpaque;
+                   }}},
+    {.name = "--lsb-first",
+     .commands = {"preview"},
+     .help = "bit 0 is the leftmost pixel (default: the highest bit)",
+     .value = Switch{[](Settings& s) { s.layout.bit_order = preview::BitOrder::kLsbFirst; }}},
+    {.name = "-o",
+     .value_name = "OUT.png",
+     .commands = {"preview"},
+     .help = "write a PNG file (- for standard output); transparent\n"
+             "pixels get alpha 0",
+     .value = Text{"a file name",
+                   [](Settings& s, std::string_view path) -> std::optional<std::string> {
+                     s.png = path;
+                     return std::nullopt;
+                   }}},
+    {.name = "--scale",
+     .value_name = "N",
+     .commands = {"preview"},
+     .help = "with -o, draw each pixel N x N, {range} (default 1)",
+     .value = Number{1, kMaxScale, [](Settings& s, int n) { s.scale = n; }},
+     .goes_with = "-o"},
+    {.name = "--help",
+     .alias = "-h",
+     .value = Action{[]() -> Invocation { return ShowHelp{}; }}},
+    {.name = "--version", .value = Action{[]() -> Invocation { return ShowVersion{}; }}},
+};
+
+struct CommandShape {
+  std::string_view name;
+  std::string_view operands;  // as the usage lines show them
+  std::size_t min_operands;   // fewer are filled up with standard input
+  std::size_t max_operands;
+  std::string_view help;  // lines broken with "\n"
+  Invocation (*invocation)(const Settings&, std::vector<std::string> operands);
+};
+
+const CommandShape kCommands[] = {
+    {"join", "[FILE]", 1, 1, "join each pair of byte values into one 16-bit value",
+     [](const Settings&, std::vector<std::string> operands) -> Invocation {
+       return Conversion{Command::kJoin, std::move(operands)};
+     }},
+    {"interleave", "LAYERS [MASK]", 1, 2,
+     "take one value from layer 1 and one from layer 2 in turn;\n"
+     "LAYERS holds layer 1, then layer 2: two arrays are cut apart\n"
+     "at the first \"};\", other text at its middle. With MASK, a\n"
+     "third value from the mask follows.",
+     [](const Settings&, std::vector<std::string> operands) -> Invocation {
+       return Conversion{Command::kInterleave, std::move(operands)};
+     }},
+    {"preview", "[FILE]", 1, 1,
+     "draw the values as pixels: in the terminal, two pixel rows\n"
+     "to a line, or into a PNG file with -o",
+     [](const Settings& s, std::vector<std::string> operands) -> Invocation {
+       return Preview{std::move(operands[0]), s.layout, s.png, s.scale};
+     }},
+};
+
+// What --help says between the usage lines and the commands.
+constexpr std::string_view kHelpIntroduction =
+    "Rewrites sprite data held as C array text, such as\n"
+    "  layer1[] = {0xab,0xcd,0x12,0x34};\n";
+
+// What --help says after the options.
+constexpr std::string_view kHelpEnd =
+    "A missing FILE or LAYERS, or -, reads standard input (at most one input\n"
+    "may be -). The result goes to standard output, and only when the whole\n"
+    "conversion succeeds. Refused input is reported on standard error as\n"
+    "FILE:LINE:COLUMN: reason.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the input is refused or can't be read,\n"
+    "2 for a usage error.\n";
+
+// "'a'", "'a' or 'b'", "'a', 'b' or 'c'": the `items` that are not empty,
+// each in `quote`.
+template <typename Items>
+std::string Listed(const Items& items, std::string_view quote) {
+  std::vector<std::string_view> shown;
+  for (const auto& item : items) {
+    if (!std::string_view(item).empty()) shown.push_back(item);
+  }
+  std::string list;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (i > 0) list += i + 1 == shown.size() ? " or " : ", ";
+    list.append(quote).append(shown[i]).append(quote);
+  }
+  return list;
+}
+
+// "1, 2 or 3" for a short range, "1 to 64" for a longer one.
+std::string RangeOf(const Number& number) {
+  if (number.max - number.min > 2) {
+    return std::to_string(number.min) + " to " + std::to_string(number.max);
+  }
+  std::vector<std::string> numbers;
+  for (int n = number.min; n <= number.max; ++n) numbers.push_back(std::to_string(n));
+  return Listed(numbers, "");
+}
+
+std::string ValueName(const Option& option) {
+  if (const auto* word = std::get_if<Word>(&option.value)) {
+    std::string names;
+    for (const std::string_view w : word->words) {
+      if (w.empty()) continue;
+      if (!names.empty()) names += '|';
+      names += w;
+    }
+    return names;
+  }
+  return std::string(option.value_name);
+}
+
+bool TakesAValue(const Option& option) {
+  return !std::holds_alternative<Switch>(option.value) &&
+         !std::holds_alternative<Action>(option.value);
+}
+
+bool Takes(const CommandShape& command, const Option& option) {
+  return std::find(option.commands.begin(), option.commands.end(), command.name) !=
+         option.commands.end();
+}
+
+const Option* FindOption(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (name == option.name || (!option.alias.empty() && name == option.alias)) return &option;
+  }
+  return nullptr;
+}
+
+UsageError Usage(std::string message) { return {std::move(message)}; }
+
+// A whole number from `min` to `max` written in decimal digits alone.
+std::optional<int> ParseNumber(std::string_view text, int min, int max) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (number < min || number > max) return std::nullopt;
+  return number;
+}
+
+// Sets `option` from `value` (none where it was given without one); a usage
+// error's message where that is wrong.
+std::optional<std::string> Set(const Option& option, std::optional<std::string_view> value,
+                               Settings& settings) {
+  const std::string name(option.name);
+  if (const auto* flag = std::get_if<Switch>(&option.value)) {
+    if (value) return name + " takes no value";
+    flag->set(settings);
+    return std::nullopt;
+  }
+  // "--bits must be a number from 1 to 64, not '65'"
+  auto must_be = [&](std::string_view allowed) {
+    std::string message = name;
+    message.append(" must be ").append(allowed).append(", not '").append(*value).append("'");
+    return message;
+  };
+  if (const auto* number = std::get_if<Number>(&option.value)) {
+    const std::optional<int> parsed = ParseNumber(*value, number->min, number->max);
+    if (!parsed) {
+      return must_be((number->max - number->min > 2 ? "a number from " : "") + RangeOf(*number));
+    }
+    number->set(settings, *parsed);
+  } else if (const auto* word = std::get_if<Word>(&option.value)) {
+    const auto found = std::find(word->words.begin(), word->words.end(), *value);
+    if (value->empty() || found == word->words.end()) return must_be(Listed(word->words, "'"));
+    word->set(settings, static_cast<std::size_t>(found - word->words.begin()));
+  } else if (const auto* text = std::get_if<Text>(&option.value)) {
+    if (value->empty()) return name + " needs " + std::string(text->what);
+    return text->set(settings, *value);
+  }
+  return std::nullopt;
+}
+
+// Where the help of an option starts in --help: an option and its value
+// name longer than fits in front of it have a line of their own.
+constexpr std::size_t kOptionHelpColumn = 20;
+
+// Lines of help text, each after `indent` spaces but the first, which
+// follows `head` where it fits in front of that column.
+std::string Entry(std::string_view head, std::size_t indent, std::string_view help) {
+  std::string text = "  ";
+  text += head;
+  if (text.size() + 2 <= indent) {
+    text.resize(indent, ' ');
+  } else {
+    text += '\n';
+    text.append(indent, ' ');
+  }
+  for (const char c : help) {
+    text += c;
+    if (c == '\n') text.append(indent, ' ');
+  }
+  text += '\n';
+  return text;
+}
+
+std::string HelpOf(const Option& option) {
+  std::string help(option.help);
+  if (const auto* number = std::get_if<Number>(&option.value)) {
+    constexpr std::string_view kRange = "{range}";
+    if (const std::size_t at = help.find(kRange); at != std::string::npos) {
+      help.replace(at, kRange.size(), RangeOf(*number));
+    }
+  }
+  return help;
+}
+
+}  // namespace
+
+Invocation ParseArguments(std::span<const std::string_view> args) {
+  std::vector<std::string_view> words;
+  std::vector<const Option*> given;  // in the order given
+  Settings settings;
+  bool options_end = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (options_end || arg.size() <= 1 || arg.front() != '-') {
+      words.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_end = true;
+      continue;
+    }
+    // "--name=value" or "--name value"; "-o value".
+    std::string_view name = arg;
+    std::optional<std::string_view> value;
+    if (const std::size_t equals = arg.find('=');
+        arg.starts_with("--") && equals != std::string_view::npos) {
+      name = arg.substr(0, equals);
+      value = arg.substr(equals + 1);
+    }
+    const Option* option = FindOption(name);
+    if (option == nullptr) return Usage("unknown option '" + std::string(arg) + "'");
+    if (const auto* action = std::get_if<Action>(&option->value)) {
+      if (value) return Usage(std::string(option->name) + " takes no value");
+      return action->invocation();
+    }
+    if (!value && TakesAValue(*option)) {
+      if (i + 1 == args.size()) return Usage(std::string(name) + " needs a value");
+      value = args[++i];
+    }
+    if (auto error = Set(*option, value, settings)) return Usage(std::move(*error));
+    given.push_back(option);
+  }
+
+  if (words.empty()) return Usage("no command given");
+  const CommandShape* command = nullptr;
+  for (const CommandShape& candidate : kCommands) {
+    if (words.front() == candidate.name) command = &candidate;
+  }
+  if (command == nullptr) {
+    return Usage("unknown command '" + std::string(words.front()) + "'");
+  }
+  for (const Option* option : given) {
+    if (!Takes(*command, *option)) {
+      return Usage("'" + std::string(option->name) + "' is an option of " +
+                   Listed(option->commands, "'"));
+    }
+  }
+  std::vector<std::string> operands(words.begin() + 1, words.end());
+  if (operands.size() > command->max_operands) {
+    return Usage("too many operands for '" + std::string(command->name) + "'");
+  }
+  for (const Option* option : given) {
+    if (!option->goes_with.empty() &&
+        std::find(given.begin(), given.end(), FindOption(option->goes_with)) == given.end()) {
+      return Usage(std::string(option->name) + " goes with " + std::string(option->goes_with));
+    }
+  }
+  while (operands.size() < command->min_operands) operands.emplace_back(kStandardInput);
+  if (std::count(operands.begin(), operands.end(), kStandardInput) > 1) {
+    return Usage("only one input can be read from standard input");
+  }
+  return command->invocation(settings, std::move(operands));
+}
+
+std::string ShortUsage() {
+  std::string text;
+  auto line = [&text](std::string_view words) {
+    text += text.empty() ? "Usage: " : "       ";
+    text.append(kProgram).append(" ").append(words).push_back('\n');
+  };
+  for (const CommandShape& command : kCommands) {
+    std::string words(command.name);
+    if (std::any_of(std::begin(kOptions), std::end(kOptions),
+                    [&](const Option& option) { return Takes(command, option); })) {
+      words += " [OPTIONS]";
+    }
+    line(words + " " + std::string(command.operands));
+  }
+  std::string own;
+  for (const Option& option : kOptions) {
+    if (!std::holds_alternative<Action>(option.value)) continue;
+    if (!own.empty()) own += " | ";
+    own += option.name;
+  }
+  line(own);
+  return text;
+}
+
+std::string HelpText() {
+  std::string text = ShortUsage();
+  text += '\n';
+  text += kHelpIntroduction;
+  text += "\nCommands:\n";
+  std::size_t longest = 0;
+  for (const CommandShape& command : kCommands) longest = std::max(longest, command.name.size());
+  for (const CommandShape& command : kCommands) {
+    text += Entry(command.name, longest + 4, command.help);
+  }
+  for (const CommandShape& command : kCommands) {
+    std::string entries;
+    for (const Option& option : kOptions) {
+      if (!Takes(command, option)) continue;
+      std::string head(option.name);
+      if (TakesAValue(option)) head.append(" ").append(ValueName(option));
+      entries += Entry(head, kOptionHelpColumn, HelpOf(option));
+    }
+    if (entries.empty()) continue;
+    text += "\nOptions of " + std::string(command.name) + ":\n" + entries;
+  }
+  text += '\n';
+  text += kHelpEnd;
+  return text;
+}
+
+}  // namespace cli

@@ -1,0 +1,79 @@
+// spriteconv-cli's reading and writing: an input read whole, and a preview's
+// PNG written so that nothing the program did not create is ever truncated
+// or deleted.
+
+#ifndef SPRITECONV_CLI_FILES_H_
+#define SPRITECONV_CLI_FILES_H_
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cli {
+
+// The text of one input, read whole with read(2): a file that changes while
+// it is read gives a text as it was or a refusal, never a signal.
+class InputText {
+ public:
+  // Bytes from malloc, freed with free.
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+  using Bytes = std::unique_ptr<char, Free>;
+
+  InputText() = default;
+  InputText(Bytes bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {}
+
+  std::string_view view() const { return {bytes_.get(), size_}; }
+
+ private:
+  Bytes bytes_;
+  std::size_t size_ = 0;
+};
+
+// Reads the inputs `names` ("-": standard input), each from where it stands
+// to its end, into `texts`, one each. Returns nothing, or the first thing
+// that went wrong as "NAME: reason" (standard input named "standard input").
+// A regular file that changes while it is read (its size or times differ
+// before and after) is refused, since what was read may be half of one
+// version and half of another:
+//
+//   "sprite.h: No such file or directory"
+//   "sprite.h: changed while it was being read; try again"
+//
+// Before reading large files, it readies memory for them and for a result
+// of their size on huge pages, where the kernel grants them: on ordinary
+// 4 KiB pages the first writes into 16 MiB take thousands of page faults, as
+// long as the conversion itself.
+std::optional<std::string> ReadInputs(std::span<const std::string> names,
+                                      std::vector<InputText>& texts);
+
+// Writes all of `text` and then `ending` to `fd`, without joining them
+// first. Returns 0 or the errno of the failure.
+int WriteAll(int fd, std::string_view text, std::string_view ending = {});
+
+// Writes `bytes` as the file `path`. Returns nothing, or what went wrong as
+// "PATH: reason".
+// - A regular file, or a path where nothing is yet, is written to a new file
+//   in the same folder that is renamed over it only once it is complete: a
+//   failure leaves what was there as it was, and removes only the new file.
+//   The new file keeps the permissions of the file it replaces, or gets
+//   those of any newly created file (0666 less the umask, or the folder's
+//   default ACL). A regular file that can't be written (read-only) is
+//   refused, and so is one in a folder where no new file can be made:
+//     "ro/tile.png: can't create a file in ro to replace it: Permission denied"
+// - A symbolic link to a regular file stays that link: the file it leads to
+//   is replaced, in its own folder. A link that leads nowhere is refused.
+// - Anything else (a device such as /dev/full or a terminal, a FIFO) is
+//   opened and written as it is, without truncating it.
+std::optional<std::string> WriteFile(const std::string& path, std::string_view bytes);
+
+}  // namespace cli
+
+#endif  // SPRITECONV_CLI_FILES_H_

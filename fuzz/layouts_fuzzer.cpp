@@ -1,0 +1,249 @@
+// Fuzzes layouts::Convert and layouts::Split: the input as it comes, with a
+// few named layouts, and a text drawn from it with two drawn layouts of the
+// same planes. Converting there and back gives the text; only value texts
+// move, each to the slot that a second reading of the order gives; text that
+// fills whole tiles of both layouts converts; joining what Split gives gives
+// the text back.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "layouts/layouts.h"
+#include "planes_checks.h"
+
+namespace {
+
+using layouts::Layout;
+using layouts::Plane;
+
+// The order of `count` values, read straight from the contract: tile after
+// tile; in a tile, group after group; in a group, for each block index each
+// plane in turn, a block of its values. Each position as (plane, index).
+std::vector<std::pair<Plane, std::size_t>> OrderOf(const Layout& layout,
+                                                   std::size_t count) {
+  std::vector<std::pair<Plane, std::size_t>> order;
+  const std::size_t planes = layout.plane_count();
+  const std::size_t block = layout.block();
+  const std::size_t rows = layout.rows() > 0 ? layout.rows() : count / (planes * block);
+  for (std::size_t tile = 0; order.size() < count; ++tile) {
+    for (const auto& group : layout.groups()) {
+      for (std::size_t k = 0; k < rows; ++k) {
+        for (const Plane plane : group) {
+          for (std::size_t w = 0; w < block; ++w) {
+            order.emplace_back(plane, tile * rows * block + k * block + w);
+          }
+        }
+      }
+    }
+  }
+  return order;
+}
+
+// Whether `count` values fill whole tiles of `layout`.
+bool Fills(const Layout& layout, std::size_t count) {
+  const std::size_t unit = layout.plane_count() * layout.block() *
+                           (layout.rows() > 0 ? layout.rows() : 1);
+  return count % unit == 0;
+}
+
+// Whether the conversions' own rules refuse the text whatever is done with
+// it: a comment never closed, an empty value, or a "0X" anywhere (among "0x"
+// values it is refused too, or soon will be).
+bool Refusable(std::string_view text, const fuzz::CText& read) {
+  if (read.unclosed || text.find("0X") != std::string_view::npos) return true;
+  return std::any_of(read.values.begin(), read.values.end(),
+                     [](const fuzz::Span& v) { return v.end == v.begin + 2; });
+}
+
+std::string_view At(std::string_view text, const fuzz::Span& span) {
+  return text.substr(span.begin, span.end - span.begin);
+}
+
+void CheckConvert(std::string_view text, const Layout& from, const Layout& to) {
+  const auto result = fuzz::Run(
+      [&] { return layouts::Convert(text, from, to); }, {text});
+  const fuzz::CText read = fuzz::ReadCText(text);
+  const std::size_t count = read.values.size();
+  const bool fills = Fills(from, count) && Fills(to, count);
+  if (!result) {
+    fuzz::Check(!fills || Refusable(text, read),
+                "a text that fills whole tiles of both layouts was refused");
+    return;
+  }
+  fuzz::Check(fills, "a text that leaves a tile unfilled was converted");
+
+  // Every byte outside the values stays; each slot of `to` gets the value
+  // that holds the same plane and index in `from`.
+  const fuzz::CText converted = fuzz::ReadCText(*result);
+  fuzz::Check(converted.values.size() == count, "the values changed in number");
+  std::map<std::pair<Plane, std::size_t>, std::size_t> source;
+  const auto from_order = OrderOf(from, count);
+  for (std::size_t i = 0; i < count; ++i) source[from_order[i]] = i;
+  const auto to_order = OrderOf(to, count);
+  std::size_t gap = 0;        // where the text in front of the value starts
+  std::size_t result_gap = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const fuzz::Span& slot = converted.values[i];
+    fuzz::Check(result->substr(result_gap, slot.begin - result_gap) ==
+                    text.substr(gap, read.values[i].begin - gap),
+                "text between values moved or changed");
+    fuzz::Check(At(*result, slot) == At(text, read.values[source[to_order[i]]]),
+                "a value went to another slot than its plane and index give");
+    gap = read.values[i].end;
+    result_gap = slot.end;
+  }
+  fuzz::Check(result->substr(result_gap) == text.substr(gap),
+              "the text after the last value changed");
+
+  const auto back = fuzz::Run([&] { return layouts::Convert(*result, to, from); },
+                              {*result});
+  fuzz::Check(back.has_value() && *back == text,
+              "converting back did not give the text");
+}
+
+void CheckSplit(std::string_view text) {
+  const auto result = fuzz::Run([text] { return layouts::Split(text); }, {text});
+  const fuzz::CText read = fuzz::ReadCText(text);
+  if (!result) {
+    const bool odd = std::any_of(
+        read.values.begin(), read.values.end(), [&](const fuzz::Span& v) {
+          return fuzz::Characters(At(text, v).substr(2)) % 2 == 1;
+        });
+    fuzz::Check(odd || Refusable(text, read), "a text of even values was refused");
+    return;
+  }
+  fuzz::Check(fuzz::ReadCText(*result).values.size() == 2 * read.values.size(),
+              "a value did not become two");
+  const auto joined = fuzz::Run(
+      [&] { return conversions::JoinBytePairs(*result); }, {*result});
+  fuzz::Check(joined.has_value() && *joined == text,
+              "joining what Split gave did not give the text");
+}
+
+// A layout of `planes` drawn from fuzz data: the planes shuffled into
+// groups, few rows and small blocks, so that tiles fill often; and its
+// spec, sometimes with spaces.
+Layout DrawLayout(FuzzedDataProvider& data, std::vector<Plane> planes) {
+  for (std::size_t i = planes.size(); i > 1; --i) {
+    std::swap(planes[i - 1], planes[data.ConsumeIntegralInRange<std::size_t>(0, i - 1)]);
+  }
+  const bool spaces = data.ConsumeIntegralInRange(0, 7) == 0;
+  std::string spec;
+  std::vector<std::vector<Plane>> groups(1);
+  for (std::size_t i = 0; i < planes.size(); ++i) {
+    if (i > 0 && data.ConsumeBool()) {
+      spec += ';';
+      groups.emplace_back();
+    } else if (i > 0) {
+      spec += ',';
+    }
+    if (spaces) spec += ' ';
+    spec += planes[i] == layouts::kMask ? 'm' : static_cast<char>('0' + planes[i]);
+    groups.back().push_back(planes[i]);
+  }
+  const auto rows = data.ConsumeIntegralInRange<std::size_t>(0, 4);
+  const auto block = data.ConsumeIntegralInRange<std::size_t>(1, 3);
+  if (rows > 0 || block > 1 || data.ConsumeBool()) spec += "/" + std::to_string(rows);
+  if (block > 1) spec += (spaces ? " / " : "/") + std::to_string(block);
+
+  const Layout layout = layouts::Parse(spec);
+  fuzz::Check(layout.groups() == groups && layout.rows() == rows &&
+                  layout.block() == block,
+              "a drawn spec was read as another layout");
+  fuzz::Check(layouts::Parse(layout.spec()).spec() == layout.spec(),
+              "a spec read back gave another layout");
+  return layout;
+}
+
+// Array text of `count` values amid comments, names and separators that
+// real exports hold.
+std::string DrawText(FuzzedDataProvider& data, std::size_t count) {
+  static constexpr std::string_view kHeads[] = {
+      "", "{", "const unsigned char tiles[] = {\r\n  /* Tile 0x00 */\r\n  ",
+      "static const uint8_t icon_10x10[] PROGMEM = { // 0x00 = off\n  ",
+      "unsigned char hero_png[] = {\n  ", "é[] = {"};
+  static constexpr std::string_view kTails[] = {
+      "", "};", "\r\n};\r\n", ",\n};\nunsigned int hero_png_len = 64;\n",
+      "}; // 0x00", "};\nmask[] = {};\n"};
+  std::string text(fuzz::Pick(data, kHeads));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) text += fuzz::Pick(data, fuzz::kSeparators);
+    text += "0x" + fuzz::Digits(data, fuzz::DigitCount(data));
+  }
+  return text += fuzz::Pick(data, kTails);
+}
+
+void CheckDrawn(FuzzedDataProvider& data) {
+  static constexpr Plane kAll[] = {0, 1, 2, 3, 4, 5, 6, 7, layouts::kMask};
+  std::vector<Plane> planes;
+  const auto chosen = data.ConsumeIntegralInRange<unsigned>(1, 511);
+  for (unsigned p = 0; p < 9; ++p) {
+    if (chosen >> p & 1) planes.push_back(kAll[p]);
+  }
+  const Layout from = DrawLayout(data, planes);
+  if (data.ConsumeIntegralInRange(0, 15) == 0) {
+    // Other planes: refused before the text is read.
+    const Plane dropped = planes.front();
+    planes.erase(planes.begin());
+    if (planes.empty()) planes.push_back(dropped == layouts::kMask ? 0 : layouts::kMask);
+    const Layout other = DrawLayout(data, planes);
+    try {
+      layouts::Convert("0x /* never read", from, other);
+      fuzz::Fail("layouts with different planes were converted");
+    } catch (const layouts::LayoutError&) {
+    }
+    return;
+  }
+  const Layout to = DrawLayout(data, planes);
+
+  // Whole tiles of both mostly, and now and then a few values more or less.
+  const std::size_t unit_from = from.plane_count() * from.block() * std::max<std::size_t>(from.rows(), 1);
+  const std::size_t unit_to = to.plane_count() * to.block() * std::max<std::size_t>(to.rows(), 1);
+  const std::size_t lcm = std::lcm(unit_from, unit_to);
+  std::size_t count = data.ConsumeIntegralInRange<std::size_t>(0, 3) *
+                      (lcm <= 256 ? lcm : unit_from);
+  if (data.ConsumeIntegralInRange(0, 3) == 0) {
+    count += data.ConsumeIntegralInRange<std::size_t>(1, 5);
+  }
+  const std::string text = DrawText(data, count);
+  CheckConvert(text, from, to);
+  CheckSplit(text);
+}
+
+// Parse takes any text: a layout, or a LayoutError.
+void CheckParse(std::string_view text) {
+  try {
+    const Layout layout = layouts::Parse(text);
+    fuzz::Check(layouts::Parse(layout.spec()).spec() == layout.spec(),
+                "a spec read back gave another layout");
+  } catch (const layouts::LayoutError& error) {
+    fuzz::Check(*error.what() != '\0', "a LayoutError without a sentence");
+  } catch (...) {
+    fuzz::Fail("Parse threw something other than a LayoutError");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(bytes), size);
+  static const std::pair<Layout, Layout> kPairs[] = {
+      {layouts::Parse("planar2"), layouts::Parse("interleaved2")},
+      {layouts::Parse("nes"), layouts::Parse("gb")},
+      {layouts::Parse("interleaved2m"), layouts::Parse("planar2m")},
+  };
+  for (const auto& [from, to] : kPairs) CheckConvert(input, from, to);
+  CheckSplit(input);
+  CheckParse(input.substr(0, 64));
+  FuzzedDataProvider data(bytes, size);
+  CheckDrawn(data);
+  return 0;
+}

@@ -1,0 +1,466 @@
+#include "layouts/layouts.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace layouts {
+namespace {
+
+using conversions::ConversionError;
+using conversions::Place;
+
+constexpr std::size_t kMaxNumber = 65536;  // for ROWS and BLOCK
+constexpr std::string_view kMarker = "0x";
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' ||
+         c == '\f';
+}
+
+std::string_view Trim(std::string_view text, bool (*is_space)(char)) {
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Spaces and tabs, which may stand around a plane or a number.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// ---------------------------------------------------------------------------
+// Sentences
+
+// `text` in quotes, as a sentence shows what a person typed: at most its
+// first 24 characters, and no line break or other control character.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kMaxCharacters = 24;
+  std::string quoted = "\"";
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsContinuation(text[i]) && ++characters > kMaxCharacters) {
+      quoted += "…";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(text[i]);
+    quoted += c < 0x20 || c == 0x7f ? '?' : text[i];
+  }
+  return quoted += '"';
+}
+
+// "1 value", "3 values".
+std::string Values(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " value" : " values");
+}
+
+std::string PlaneName(Plane plane) {
+  return plane == kMask ? "the mask" : std::to_string(plane);
+}
+
+// "plane 0", "planes 0 and 1", "planes 0, 1 and the mask", "only the mask".
+std::string PlaneList(const std::vector<Plane>& planes) {
+  if (planes.size() == 1) {
+    return planes[0] == kMask ? "only the mask" : "plane " + PlaneName(planes[0]);
+  }
+  std::string list = "planes ";
+  for (std::size_t i = 0; i < planes.size(); ++i) {
+    if (i > 0) list += i + 1 == planes.size() ? " and " : ", ";
+    list += PlaneName(planes[i]);
+  }
+  return list;
+}
+
+// "gb, nes, ... and maskfirst".
+std::string PresetNames() {
+  std::string names;
+  const std::size_t count = std::size(kPresets);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) names += i + 1 == count ? " and " : ", ";
+    names += kPresets[i].name;
+  }
+  return names;
+}
+
+// ---------------------------------------------------------------------------
+// Reading a spec
+
+// Reads `spec` into `groups`, `rows` and `block`. Returns why it is no
+// layout, or nothing when it is one.
+std::optional<std::string> ReadSpec(std::string_view spec,
+                                    std::vector<std::vector<Plane>>& groups,
+                                    std::size_t& rows, std::size_t& block) {
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t slash = spec.find('/', from);
+    parts.push_back(spec.substr(from, slash - from));
+    if (slash == std::string_view::npos) break;
+    from = slash + 1;
+  }
+  if (parts.size() > 3) return "it has more than two \"/\"; write MAP/ROWS/BLOCK";
+
+  // MAP
+  groups.clear();
+  bool seen[kMask + 1] = {};
+  if (Trim(parts[0], IsBlank).empty()) return "it lists no planes";
+  std::vector<Plane> group;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = parts[0].find_first_of(",;", from);
+    const std::string_view token = Trim(parts[0].substr(from, end - from), IsBlank);
+    if (token.empty()) return "a \",\" or \";\" has no plane on one side";
+    const char c = token[0];
+    if (token.size() != 1 || !((c >= '0' && c <= '7') || c == 'm')) {
+      return Quoted(token) + " is no plane; planes are 0 to 7 and m";
+    }
+    const Plane plane = c == 'm' ? kMask : c - '0';
+    if (seen[plane]) {
+      return plane == kMask ? std::string("the mask appears twice")
+                            : "plane " + PlaneName(plane) + " appears twice";
+    }
+    seen[plane] = true;
+    group.push_back(plane);
+    if (end == std::string_view::npos || parts[0][end] == ';') {
+      groups.push_back(std::move(group));
+      group.clear();
+    }
+    if (end == std::string_view::npos) break;
+    from = end + 1;
+  }
+
+  // ROWS and BLOCK
+  const auto number = [](std::string_view text) -> std::optional<std::size_t> {
+    text = Trim(text, IsBlank);
+    if (text.empty()) return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : text) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + static_cast<std::size_t>(c - '0');
+      if (value > kMaxNumber) return std::nullopt;
+    }
+    return value;
+  };
+  rows = 0;
+  block = 1;
+  if (parts.size() > 1) {
+    const auto read = number(parts[1]);
+    if (!read) {
+      return "ROWS, after the first \"/\", must be a whole number from 0 to " +
+             std::to_string(kMaxNumber);
+    }
+    rows = *read;
+  }
+  if (parts.size() > 2) {
+    const auto read = number(parts[2]);
+    if (!read || *read == 0) {
+      return "BLOCK, after the second \"/\", must be a whole number from 1 to " +
+             std::to_string(kMaxNumber);
+    }
+    block = *read;
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// Walking an order
+
+// The positions of one plane's values, in the order of their indices: as
+// Order::PositionOf for indices 0, 1, 2, ..., without a division.
+class PositionWalker {
+ public:
+  PositionWalker() = default;
+  PositionWalker(std::size_t first, std::size_t stride, std::size_t rows,
+                 std::size_t block, std::size_t tile_values)
+      : next_(first), first_(first), stride_(stride), rows_(rows),
+        block_(block), tile_values_(tile_values) {}
+
+  std::size_t Next() {
+    const std::size_t position = next_;
+    if (++value_ < block_) {
+      ++next_;
+    } else if (value_ = 0; ++row_ < rows_) {
+      next_ += stride_ - (block_ - 1);
+    } else {
+      row_ = 0;
+      tile_ += tile_values_;
+      next_ = tile_ + first_;
+    }
+    return position;
+  }
+
+ private:
+  std::size_t next_ = 0;
+  std::size_t first_ = 0;   // the first position within a tile
+  std::size_t stride_ = 0;  // from one block of the plane to the next
+  std::size_t rows_ = 0;
+  std::size_t block_ = 1;
+  std::size_t tile_values_ = 0;
+  std::size_t value_ = 0;   // within the block
+  std::size_t row_ = 0;
+  std::size_t tile_ = 0;    // the position the tile starts at
+};
+
+// Values in a tile of `layout` as CheckFills counts them: for a layout
+// without ROWS, a block of every plane. Wide enough for any ROWS and BLOCK.
+std::uint64_t FillUnit(const Layout& layout) {
+  const std::uint64_t unit =
+      static_cast<std::uint64_t>(layout.plane_count()) * layout.block();
+  return layout.rows() > 0 ? unit * layout.rows() : unit;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Layout
+
+Layout::Layout() : name_("0"), groups_{{0}} {}
+
+std::string Layout::spec() const {
+  std::string spec;
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    if (g > 0) spec += ';';
+    for (std::size_t p = 0; p < groups_[g].size(); ++p) {
+      if (p > 0) spec += ',';
+      spec += groups_[g][p] == kMask ? 'm' : static_cast<char>('0' + groups_[g][p]);
+    }
+  }
+  if (rows_ > 0 || block_ > 1) spec.append("/").append(std::to_string(rows_));
+  if (block_ > 1) spec.append("/").append(std::to_string(block_));
+  return spec;
+}
+
+std::vector<Plane> Layout::planes() const {
+  std::vector<Plane> planes;
+  for (const auto& group : groups_) planes.insert(planes.end(), group.begin(), group.end());
+  std::sort(planes.begin(), planes.end());
+  return planes;
+}
+
+std::size_t Layout::plane_count() const {
+  std::size_t count = 0;
+  for (const auto& group : groups_) count += group.size();
+  return count;
+}
+
+Layout Parse(std::string_view name_or_spec) {
+  const std::string_view text = Trim(name_or_spec, IsSpace);
+  if (text.empty()) {
+    throw LayoutError(
+        "No layout is given: name one, such as nes, or write one, such as "
+        "0;1/8.");
+  }
+  Layout layout;
+  std::string_view spec = text;
+  for (const Preset& preset : kPresets) {
+    if (preset.name == text) spec = preset.spec;
+  }
+  if (const auto fault = ReadSpec(spec, layout.groups_, layout.rows_, layout.block_)) {
+    if (text.find_first_of("0123456789,;/") == std::string_view::npos) {
+      throw LayoutError(Quoted(text) + " is no layout: no layout has that name; "
+                        "the names are " + PresetNames() + ".");
+    }
+    throw LayoutError(Quoted(text) + " is no layout: " + *fault + ".");
+  }
+  layout.name_ = std::string(text);
+  return layout;
+}
+
+// ---------------------------------------------------------------------------
+// Tiles and the order
+
+void CheckFills(const Layout& layout, std::size_t count,
+                const std::function<Place(std::size_t)>& place_of) {
+  const std::uint64_t unit = FillUnit(layout);
+  const std::size_t left = static_cast<std::size_t>(count % unit);
+  if (left == 0) return;
+
+  std::string sentence = Values(count);
+  if (layout.rows() > 0) {
+    sentence += std::string(count == 1 ? " doesn't" : " don't") +
+                " fill whole tiles of " + std::to_string(unit);
+  } else if (layout.plane_count() == 1) {
+    sentence += std::string(count == 1 ? " doesn't" : " don't") +
+                " fill whole blocks of " + std::to_string(layout.block());
+  } else {
+    sentence += " can't be shared equally among " +
+                std::to_string(layout.plane_count()) + " planes";
+    if (layout.block() > 1) sentence += " in blocks of " + std::to_string(layout.block());
+  }
+  const std::size_t first = count - left;  // from 0
+  sentence += " (" + layout.name() + "): ";
+  sentence += left == 1 ? "value " + std::to_string(first + 1) + " is left over."
+                        : "values " + std::to_string(first + 1) + " to " +
+                              std::to_string(count) + " are left over.";
+  throw ConversionError(sentence, place_of(first));
+}
+
+Order::Order(const Layout& layout, std::size_t count)
+    : count_(count), rows_(layout.rows()), block_(layout.block()) {
+  if (count % FillUnit(layout) != 0) {
+    throw std::invalid_argument("The values don't fill whole tiles of " +
+                                layout.name() + ".");
+  }
+  const std::size_t plane_count = layout.plane_count();
+  if (rows_ == 0) rows_ = count / (plane_count * block_);
+  tile_values_ = plane_count * rows_ * block_;
+  tiles_ = tile_values_ == 0 ? 0 : count / tile_values_;
+
+  std::size_t offset = 0;
+  for (const auto& planes : layout.groups()) {
+    const Group group{planes_.size(), planes.size(), offset};
+    for (std::size_t p = 0; p < planes.size(); ++p) {
+      info_[planes[p]] = {groups_.size(), offset + p * block_};
+      planes_.push_back(planes[p]);
+    }
+    groups_.push_back(group);
+    offset += planes.size() * rows_ * block_;
+  }
+}
+
+Slot Order::SlotAt(std::size_t position) const {
+  const std::size_t tile = position / tile_values_;
+  std::size_t within = position % tile_values_;
+  std::size_t g = groups_.size() - 1;
+  while (groups_[g].offset > within) --g;
+  const Group& group = groups_[g];
+  within -= group.offset;
+  const std::size_t row = within / (group.size * block_);
+  within %= group.size * block_;
+  return {planes_[group.first + within / block_],
+          (tile * rows_ + row) * block_ + within % block_};
+}
+
+std::size_t Order::PositionOf(Slot slot) const {
+  const PlaneInfo& info = info_[slot.plane];
+  const std::size_t per_tile = rows_ * block_;
+  const std::size_t tile = slot.index / per_tile;
+  const std::size_t within = slot.index % per_tile;
+  return tile * tile_values_ + info.offset +
+         within / block_ * groups_[info.group].size * block_ + within % block_;
+}
+
+Slot SlotWalker::Next() {
+  const Order::Group& group = order_.groups_[group_];
+  const Slot slot{order_.planes_[group.first + plane_],
+                  tile_first_ + row_ * order_.block_ + value_};
+  if (++value_ < order_.block_) return slot;
+  value_ = 0;
+  if (++plane_ < group.size) return slot;
+  plane_ = 0;
+  if (++row_ < order_.rows_) return slot;
+  row_ = 0;
+  if (++group_ < order_.groups_.size()) return slot;
+  group_ = 0;
+  tile_first_ += order_.rows_ * order_.block_;
+  return slot;
+}
+
+// ---------------------------------------------------------------------------
+// Converting and splitting
+
+std::string Convert(std::string_view text, const Layout& from, const Layout& to) {
+  if (from.planes() != to.planes()) {
+    throw LayoutError(from.name() + " has " + PlaneList(from.planes()) +
+                      ", but " + to.name() + " has " + PlaneList(to.planes()) +
+                      "; both layouts need the same planes.");
+  }
+  const auto values = conversions::FindValues(text);
+  const std::size_t count = values.size();
+  const auto place_of = [&values](std::size_t i) {
+    return Place{conversions::Input::kText, values[i].begin, values[i].end};
+  };
+  CheckFills(from, count, place_of);
+  CheckFills(to, count, place_of);
+  if (count == 0) return std::string(text);
+
+  // Each plane's values are read from `from` in the order of their indices,
+  // which is the order `to` writes them in.
+  const Order source(from, count);
+  const Order target(to, count);
+  PositionWalker sources[kMask + 1];
+  for (const Plane plane : from.planes()) {
+    const std::size_t first = source.PositionOf({plane, 0});
+    const std::size_t stride =  // from one block of the plane to the next
+        source.rows() > 1 ? source.PositionOf({plane, source.block()}) - first : 0;
+    sources[plane] = PositionWalker(first, stride, source.rows(), source.block(),
+                                    source.size() / source.tiles());
+  }
+
+  // The result is as long as the text. It starts as a copy, so that text
+  // between values needs copying only once a value of another width has
+  // shifted it.
+  std::string result(text);
+  char* const out = result.data();
+  std::size_t written = 0;  // result[0, written) is final
+  std::size_t copied = 0;   // ... and holds text[0, copied), values moved
+  SlotWalker walk(target);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& moved = values[sources[walk.Next().plane].Next()];
+    const std::size_t gap = values[i].begin - copied;
+    if (written != copied) std::memcpy(out + written, text.data() + copied, gap);
+    written += gap;
+    std::memcpy(out + written, text.data() + moved.begin, moved.end - moved.begin);
+    written += moved.end - moved.begin;
+    copied = values[i].end;
+  }
+  // The values took as many bytes as they left, so the text after the last
+  // one is in place.
+  return result;
+}
+
+std::string Split(std::string_view text) {
+  const auto values = conversions::FindValues(text);
+  if (values.empty()) return std::string(text);
+
+  std::size_t separator_end = values[0].end;
+  if (separator_end < text.size() && text[separator_end] == ',') {
+    ++separator_end;
+    while (separator_end < text.size() && IsBlank(text[separator_end])) ++separator_end;
+  }
+  const std::string_view separator =
+      separator_end > values[0].end
+          ? text.substr(values[0].end, separator_end - values[0].end)
+          : std::string_view(",");
+
+  // Each value gains a separator and a marker.
+  std::string result(text.size() + values.size() * (separator.size() + kMarker.size()), '\0');
+  char* out = result.data();
+  const auto put = [&out](std::string_view piece) {
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  };
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::size_t own = values[i].begin + kMarker.size();
+    const std::string_view digits = text.substr(own, values[i].end - own);
+    // Characters as a value's width is counted: one starts at its first
+    // byte and at every byte that is not a continuation byte.
+    std::size_t characters = 0;
+    for (std::size_t b = 0; b < digits.size(); ++b) {
+      characters += b == 0 || !IsContinuation(digits[b]);
+    }
+    if (characters % 2 == 1) {
+      throw ConversionError(
+          "Value " + std::to_string(i + 1) + " has " + std::to_string(characters) +
+              " digits, an odd number, so it can't be split into two values of "
+              "equal width.",
+          Place{conversions::Input::kText, values[i].begin, values[i].end});
+    }
+    // The cut: where character number characters / 2 (from 0) starts.
+    std::size_t cut = 0;
+    for (std::size_t seen = 0;; ++cut) {
+      if (cut > 0 && IsContinuation(digits[cut])) continue;
+      if (seen++ == characters / 2) break;
+    }
+    put(text.substr(copied, own + cut - copied));
+    put(separator);
+    put(kMarker);
+    copied = own + cut;
+  }
+  put(text.substr(copied));
+  return result;
+}
+
+}  // namespace layouts
