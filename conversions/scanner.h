@@ -45,7 +45,8 @@ struct Token {
 };
 
 // One block of a range, text[base, base + 64) cut at the range's end: bit i
-// stands for byte base + i, and no bit is set for a byte at or past the end.
+// stands for byte base + i. A byte at or past the end counts as no value
+// character, and as nothing else.
 struct BlockMasks {
   // Where a token may start: a "0x" or "0X" whose byte in front (looked up
   // in the whole text, so before the block or the range too) is no value
