@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "scanner.h"
@@ -168,6 +169,18 @@ const std::vector<NamedClassifier>& Classifiers() {
 namespace conversions::scan {
 
 std::size_t Scanner::FindInLaterBlocks(std::size_t from, Mask mask) {
+  if (mask == &BlockMasks::comment_end) {
+    // A comment that runs on past its block, such as a licence at the top of
+    // a file: its "*/" is looked for with memchr, which outruns classifying
+    // every block of it, and the scanner goes on from the block it ends in.
+    const std::size_t close = std::string_view(text_, end_).find("*/", from);
+    if (close == std::string_view::npos) {
+      base_ = end_;  // the last block: nothing after it is read
+      return end_;
+    }
+    if (close - base_ >= kBlock) Load(base_ + (close - base_) / kBlock * kBlock);
+    return close;
+  }
   for (;;) {
     if (InLastBlock()) return end_;
     Load(base_ + kBlock);
