@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "scanner.h"
+#include "text.h"
 
 namespace conversions::scan {
 
@@ -47,13 +48,27 @@ inline constexpr std::array<bool, 256> kValueChars = [] {
 
 inline bool IsValue(char c) { return kValueChars[static_cast<unsigned char>(c)]; }
 
+// What text[begin, end), plain text, holds.
+inline Gap GapOf(std::string_view text, std::size_t begin, std::size_t end) {
+  Gap gap;
+  for (std::size_t i = begin; i < end; ++i) {
+    gap.dirty |= !text::IsSeparator(text[i]);
+    gap.comma |= text[i] == ',';
+  }
+  return gap;
+}
+
 }  // namespace reference
 
 inline Token ReferenceScanner::Next() {
   const char* const s = text_.data();
   const std::size_t end = end_;
-  std::size_t pos = pos_;
-  for (; pos + 1 < end; ++pos) {
+  const std::size_t plain = pos_;  // the gap runs from here
+  const auto token = [&](Token::Kind kind, std::size_t at, std::size_t stop) {
+    pos_ = stop;
+    return Token{kind, at, stop, reference::GapOf(text_, plain, at)};
+  };
+  for (std::size_t pos = plain; pos + 1 < end; ++pos) {
     if (!reference::kStarts[static_cast<unsigned char>(s[pos])]) continue;
     const std::size_t at = pos;
     const char next = s[at + 1];
@@ -63,37 +78,31 @@ inline Token ReferenceScanner::Next() {
             (at == 0 || !reference::IsValue(s[at - 1]))) {
           std::size_t stop = at + 2;
           while (stop < end && reference::IsValue(s[stop])) ++stop;
-          pos_ = stop;
-          return {next == 'x' ? Token::kValue : Token::kUpperValue, at, stop};
+          return token(next == 'x' ? Token::kValue : Token::kUpperValue, at, stop);
         }
         break;
       case '}':
-        if (next == ';') {
-          pos_ = at + 2;
-          return {Token::kCloser, at, at + 2};
-        }
+        if (next == ';') return token(Token::kCloser, at, at + 2);
         break;
       case '/':
         if (next == '*') {
           const std::size_t close = text_.substr(0, end).find("*/", at + 2);
           if (close == std::string_view::npos) {
-            pos_ = end;
-            return {Token::kUnclosedComment, at, at + 2};
+            const Token unclosed = token(Token::kUnclosedComment, at, at + 2);
+            pos_ = end;  // nothing after it is read
+            return unclosed;
           }
-          pos_ = close + 2;
-          return {Token::kBlockComment, at, pos_};
+          return token(Token::kBlockComment, at, close + 2);
         }
         if (next == '/') {
           std::size_t stop = at + 2;
           while (stop < end && s[stop] != '\n' && s[stop] != '\r') ++stop;
-          pos_ = stop;
-          return {Token::kLineComment, at, stop};
+          return token(Token::kLineComment, at, stop);
         }
         break;
     }
   }
-  pos_ = end;
-  return {Token::kEnd, end, end};
+  return token(Token::kEnd, end, end);
 }
 
 }  // namespace conversions::scan

@@ -9,6 +9,7 @@
 
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -58,12 +59,7 @@ BlockMasks ClassifyBlock(const char* text, std::size_t base, std::size_t end) {
     bytes = padded;
   }
 
-  std::uint64_t lower = 0;    // "0x", whatever stands in front
-  std::uint64_t upper = 0;    // "0X", whatever stands in front
-  std::uint64_t others = 0;   // "};", "/*" and "//"
-  std::uint64_t not_value = 0;
-  std::uint64_t line_end = 0;
-  std::uint64_t comment_end = 0;
+  BlockMasks m;
   for (std::size_t i = 0; i < kBlock; i += lanes) {
     const auto c = hn::LoadU(d, bytes + i);
     const auto next = hn::LoadU(d, bytes + i + 1);
@@ -71,31 +67,38 @@ BlockMasks ClassifyBlock(const char* text, std::size_t base, std::size_t end) {
     const auto next_is = [&](char ch) {
       return hn::Eq(next, hn::Set(d, static_cast<std::uint8_t>(ch)));
     };
+    const auto below = [&](auto v, char low, int count) {  // low <= v < low + count
+      return hn::Lt(hn::Sub(v, hn::Set(d, static_cast<std::uint8_t>(low))),
+                    hn::Set(d, static_cast<std::uint8_t>(count)));
+    };
     const auto folded = hn::Or(c, hn::Set(d, 0x20));  // letters in lower case
-    const auto value_char = hn::Or(
-        hn::Or(hn::Gt(c, hn::Set(d, 0x7F)),
-               hn::Lt(hn::Sub(c, hn::Set(d, '0')), hn::Set(d, 10))),
-        hn::Or(hn::Lt(hn::Sub(folded, hn::Set(d, 'a')), hn::Set(d, 26)), is('_')));
+    const auto value_char =
+        hn::Or(hn::Or(hn::Gt(c, hn::Set(d, 0x7F)), below(c, '0', 10)),
+               hn::Or(below(folded, 'a', 26), is('_')));
     const auto zero = is('0');
+    const auto slash = is('/');
     const auto next_slash = next_is('/');
-
-    const std::size_t shift = i;
-    lower |= Bits(d, hn::And(zero, next_is('x'))) << shift;
-    upper |= Bits(d, hn::And(zero, next_is('X'))) << shift;
-    others |= Bits(d, hn::Or(hn::And(is('}'), next_is(';')),
-                             hn::And(is('/'), hn::Or(next_is('*'), next_slash))))
-              << shift;
-    not_value |= Bits(d, hn::Not(value_char)) << shift;
-    line_end |= Bits(d, hn::Or(is('\r'), is('\n'))) << shift;
-    comment_end |= Bits(d, hn::And(is('*'), next_slash)) << shift;
+    const auto comma = is(',');
+    const auto add = [&](std::uint64_t& bits, auto mask) { bits |= Bits(d, mask) << i; };
+    add(m.lower, hn::And(zero, next_is('x')));
+    add(m.upper, hn::And(zero, next_is('X')));
+    add(m.closers, hn::And(is('}'), next_is(';')));
+    add(m.block_open, hn::And(slash, next_is('*')));
+    add(m.line_open, hn::And(slash, next_slash));
+    add(m.not_value, hn::Not(value_char));
+    add(m.line_end, hn::Or(is('\r'), is('\n')));
+    add(m.star_slash, hn::And(is('*'), next_slash));
+    // Tab, LF, VT, FF and CR are 9 to 13.
+    add(m.separator, hn::Or(hn::Or(comma, is(' ')), below(c, '\t', 5)));
+    add(m.comma, comma);
   }
 
   // A marker needs a byte in front that is no value character.
   const bool value_in_front = base > 0 && kValueChars[static_cast<unsigned char>(text[base - 1])];
-  const std::uint64_t no_value_before = (not_value << 1) | std::uint64_t{!value_in_front};
-  const std::uint64_t values = lower & no_value_before;
-  return {values | (upper & no_value_before) | others, values, not_value,
-          line_end, comment_end};
+  const std::uint64_t no_value_before = (m.not_value << 1) | std::uint64_t{!value_in_front};
+  m.lower &= no_value_before;
+  m.upper &= no_value_before;
+  return m;
 }
 
 }  // namespace HWY_NAMESPACE
@@ -110,6 +113,87 @@ HWY_AFTER_NAMESPACE();
 
 namespace conversions::scan::detail {
 namespace {
+
+// The classifier in plain code, 8 bytes at a time in 64-bit words, for a
+// processor without the vector instructions above: a byte's class is a flag
+// in its top bit (0x80), and a word's flags are gathered into 8 mask bits
+// with one multiplication.
+namespace swar {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+constexpr std::uint64_t kHigh = 0x8080808080808080;
+
+// The flag of every byte of `w` that is `c`.
+constexpr std::uint64_t Is(std::uint64_t w, char c) {
+  const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+  return ~(((x & kLow7) + kLow7) | x) & kHigh;
+}
+
+// The flag of every byte of `w` below 0x80 from `low` to `low + count - 1`.
+constexpr std::uint64_t Within(std::uint64_t w, char low, int count) {
+  const std::uint64_t ascii = ~w & kHigh;
+  const std::uint64_t seven = w & kLow7;
+  const std::uint64_t at_least = (seven + kOnes * (0x80 - static_cast<unsigned>(low))) & kHigh;
+  const std::uint64_t above =
+      (seven + kOnes * (0x80 - static_cast<unsigned>(low) - static_cast<unsigned>(count))) & kHigh;
+  return ascii & at_least & ~above;
+}
+
+// The flags of `w` as 8 bits, byte i at bit i.
+constexpr std::uint64_t Gather(std::uint64_t flags) {
+  return ((flags >> 7) * 0x0102040810204080) >> 56;
+}
+
+std::uint64_t Load(const unsigned char* bytes) {
+  std::uint64_t w;
+  std::memcpy(&w, bytes, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+BlockMasks ClassifyBlock(const char* text, std::size_t base, std::size_t end) {
+  constexpr std::size_t kBlock = 64;
+  if (end <= base) return {};
+  const std::size_t in_range = end - base;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text + base);
+  unsigned char padded[kBlock + 8];
+  if (in_range <= kBlock) {
+    std::memset(padded, 0, sizeof padded);
+    std::memcpy(padded, bytes, in_range);
+    bytes = padded;
+  }
+  BlockMasks m;
+  for (std::size_t i = 0; i < kBlock; i += 8) {
+    const std::uint64_t c = Load(bytes + i);
+    const std::uint64_t next = Load(bytes + i + 1);
+    const std::uint64_t folded = c | (kOnes * 0x20);
+    const std::uint64_t value_char = (c & kHigh) | Within(c, '0', 10) |
+                                     Within(folded, 'a', 26) | Is(c, '_');
+    const std::uint64_t zero = Is(c, '0');
+    const std::uint64_t slash = Is(c, '/');
+    const std::uint64_t next_slash = Is(next, '/');
+    const std::uint64_t comma = Is(c, ',');
+    const auto add = [i](std::uint64_t& bits, std::uint64_t flags) { bits |= Gather(flags) << i; };
+    add(m.lower, zero & Is(next, 'x'));
+    add(m.upper, zero & Is(next, 'X'));
+    add(m.closers, Is(c, '}') & Is(next, ';'));
+    add(m.block_open, slash & Is(next, '*'));
+    add(m.line_open, slash & next_slash);
+    add(m.not_value, ~value_char & kHigh);
+    add(m.line_end, Is(c, '\r') | Is(c, '\n'));
+    add(m.star_slash, Is(c, '*') & next_slash);
+    add(m.separator, comma | Is(c, ' ') | Within(c, '\t', 5));
+    add(m.comma, comma);
+  }
+  const bool value_in_front = base > 0 && IsValueChar(text[base - 1]);
+  const std::uint64_t no_value_before = (m.not_value << 1) | std::uint64_t{!value_in_front};
+  m.lower &= no_value_before;
+  m.upper &= no_value_before;
+  return m;
+}
+
+}  // namespace swar
 
 // Highway chooses among its instruction sets with the help of its shared
 // library, whose start-up code times the clock for some milliseconds in
@@ -151,9 +235,14 @@ std::vector<NamedClassifier> Supported() {
   if (ssse3) supported.push_back({"SSSE3", &N_SSSE3::ClassifyBlock});
 #endif
 #endif  // HWY_ARCH_X86
-  // What the compiler's flags allow everywhere: plain code natively,
-  // WebAssembly SIMD in the page when it is compiled with it.
-  supported.push_back({hwy::TargetName(HWY_STATIC_TARGET), &HWY_STATIC_DISPATCH(ClassifyBlock)});
+  // What the compiler's flags allow everywhere: WebAssembly SIMD in the page
+  // when it is compiled with it. Highway's plain-code targets work a lane at
+  // a time, slower than words of 8 bytes.
+  if ((HWY_STATIC_TARGET & (HWY_EMU128 | HWY_SCALAR)) == 0) {
+    supported.push_back(
+        {hwy::TargetName(HWY_STATIC_TARGET), &HWY_STATIC_DISPATCH(ClassifyBlock)});
+  }
+  supported.push_back({"SWAR", &swar::ClassifyBlock});
   return supported;
 }
 
@@ -167,61 +256,224 @@ const std::vector<NamedClassifier>& Classifiers() {
 }  // namespace conversions::scan::detail
 
 namespace conversions::scan {
+namespace {
 
-std::size_t Scanner::FindInLaterBlocks(std::size_t from, Mask mask) {
-  if (mask == &BlockMasks::comment_end) {
-    // A comment that runs on past its block, such as a licence at the top of
-    // a file: its "*/" is looked for with memchr, which outruns classifying
-    // every block of it, and the scanner goes on from the block it ends in.
-    const std::size_t close = std::string_view(text_, end_).find("*/", from);
-    if (close == std::string_view::npos) {
-      base_ = end_;  // the last block: nothing after it is read
-      return end_;
-    }
-    if (close - base_ >= kBlock) Load(base_ + (close - base_) / kBlock * kBlock);
-    return close;
-  }
-  for (;;) {
-    if (InLastBlock()) return end_;
-    Load(base_ + kBlock);
-    const std::size_t skip = from > base_ ? from - base_ : 0;  // 0 or 1
-    const std::uint64_t found = masks_.*mask >> skip;
-    if (found != 0) return base_ + skip + static_cast<std::size_t>(std::countr_zero(found));
-  }
+constexpr std::size_t kBlock = 64;
+
+// Bits 0 to n - 1; all 64 for n of 64 or more.
+constexpr std::uint64_t LowBits(std::size_t n) {
+  return n >= kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
-void Scanner::SkipTo(std::size_t pos) {
-  if (pos - base_ >= kBlock) {
-    // A "*/" whose "/" opens the next block.
-    if (InLastBlock()) {
-      masks_.starts = 0;
+constexpr std::uint64_t Bit(std::size_t n) { return std::uint64_t{1} << n; }
+
+// a + b + carry, the carry in and out of bit 63 in `carry` (0 or 1). Adding
+// a bit at the start of a run of set bits in `a` clears the run and sets the
+// bit after it, or carries out of the word: this finds where runs end.
+inline std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, std::uint64_t& carry) {
+  std::uint64_t sum = 0;
+  const bool out1 = __builtin_add_overflow(a, b, &sum);
+  const bool out2 = __builtin_add_overflow(sum, carry, &sum);
+  carry = static_cast<std::uint64_t>(out1 || out2);
+  return sum;
+}
+
+// The bit after every run of set bits in `run` that holds a bit of `marked`
+// (a subset of `run`); `carry` as AddWithCarry's, for runs that cross blocks.
+// A run of n bits from bit k plus any of its bits is at least 2^(k+n) and
+// less than 2^(k+n+1): the bit after the run is set, and nothing beyond it.
+inline std::uint64_t RunEnds(std::uint64_t run, std::uint64_t marked, std::uint64_t& carry) {
+  return AddWithCarry(run, marked, carry) & ~run;
+}
+
+inline int Lowest(std::uint64_t bits) { return std::countr_zero(bits); }
+
+}  // namespace
+
+bool Lexer::Next(LexedBlock& block) {
+  if (done_ || base_ >= end_) return false;
+  const std::size_t base = base_;
+  const std::size_t in_range = end_ - base;
+  const bool last = in_range <= kBlock;
+  const std::uint64_t range = LowBits(in_range);
+  const BlockMasks m = classify_(text_, base, end_);
+  base_ = base + kBlock;
+
+  const std::uint64_t openers = m.block_open | m.line_open;
+  std::uint64_t starts = (m.lower | m.upper | m.closers | openers) & ~covered_;
+  std::uint64_t taken = covered_;  // bytes of comments and of the ";" carried in
+  std::uint64_t ends = ends_;
+  std::uint64_t next_covered = 0;
+  std::uint64_t next_ends = 0;
+  bool unclosed = false;
+
+  if (in_line_comment_) {
+    if (m.line_end != 0) {
+      const int stop = Lowest(m.line_end);
+      taken |= LowBits(stop);
+      starts &= ~LowBits(stop);
+      ends |= Bit(stop);
+      in_line_comment_ = false;
+    } else {
+      taken = range;
+      starts = 0;
+    }
+  }
+
+  // Each comment in turn, from the left: what it covers holds no token.
+  for (std::uint64_t open = starts & openers; open != 0;) {
+    const auto open_at = static_cast<std::size_t>(Lowest(open));
+    std::uint64_t inside = ~LowBits(open_at);  // up to the block's end
+    if ((m.line_open >> open_at) & 1) {
+      const std::uint64_t stops = m.line_end & ~LowBits(open_at + 2);
+      if (stops != 0) {
+        const int stop = Lowest(stops);
+        inside &= LowBits(stop);
+        ends |= Bit(stop);
+      } else {
+        in_line_comment_ = true;
+      }
+    } else {
+      const std::uint64_t closes = m.star_slash & ~LowBits(open_at + 2);
+      if (closes != 0) {
+        const std::size_t stop = static_cast<std::size_t>(Lowest(closes)) + 2;  // up to 65
+        inside &= LowBits(stop);
+        if (stop < kBlock) {
+          ends |= Bit(stop);
+        } else {
+          next_ends |= Bit(stop - kBlock);
+          next_covered |= LowBits(stop - kBlock);
+        }
+      } else {
+        // A comment that runs on past its block, such as a licence at the
+        // top of a file: its "*/" is looked for with memchr, which outruns
+        // classifying every block of it, and lexing goes on from the block
+        // that holds the byte after it.
+        const std::size_t from = std::max(base + open_at + 2, base + kBlock);
+        const std::size_t close =
+            from >= end_ ? std::string_view::npos
+                         : std::string_view(text_ + from, end_ - from).find("*/");
+        if (close == std::string_view::npos) {
+          unclosed = true;
+        } else {
+          const std::size_t after = from + close + 2;
+          base_ = base + (after - base) / kBlock * kBlock;
+          next_covered = LowBits(after - base_);
+          next_ends = Bit(after - base_);
+        }
+      }
+    }
+    taken |= inside;
+    starts &= ~inside | Bit(open_at);
+    open = starts & openers & ~LowBits(open_at + 1);
+  }
+
+  // Values: each start begins a run of value characters, whose byte in front
+  // is none, and the value ends where its run does.
+  const std::uint64_t value_chars = ~m.not_value;
+  const std::uint64_t value_sum =
+      AddWithCarry(value_chars, starts & (m.lower | m.upper), value_carry_);
+  const std::uint64_t value_ends = value_sum & ~value_chars;
+  const std::uint64_t value_bytes = value_chars & ~value_sum;
+
+  const std::uint64_t closers = starts & m.closers;
+  ends |= closers << 2;
+  next_ends |= closers >> (kBlock - 2);
+  next_covered |= closers >> (kBlock - 1);
+
+  // Plain text, and what each of its runs holds.
+  const std::uint64_t plain = range & ~(taken | value_bytes | closers | (closers << 1));
+  const std::uint64_t dirty = RunEnds(plain, plain & ~m.separator, dirty_carry_);
+  const std::uint64_t comma = RunEnds(plain, plain & m.comma, comma_carry_);
+
+  block.base = base;
+  block.starts = starts;
+  block.values = starts & m.lower;
+  block.uppers = starts & m.upper;
+  block.closers = closers;
+  block.ends = ends | value_ends;
+  block.value_ends = value_ends;
+  block.dirty = dirty;
+  block.comma = comma;
+  block.unclosed = unclosed;
+  block.last = last || unclosed;
+  block.end_gap = {};
+  if (unclosed) {
+    done_ = true;
+  } else if (last) {
+    if (in_range < kBlock) {
+      block.end_gap = {((dirty >> in_range) & 1) != 0, ((comma >> in_range) & 1) != 0};
+      // A "//" without a line break ends with the range.
+      if (in_line_comment_) block.ends |= Bit(in_range);
+    } else {
+      block.end_gap = {dirty_carry_ != 0, comma_carry_ != 0};
+    }
+  }
+  covered_ = next_covered;
+  ends_ = next_ends;
+  return true;
+}
+
+void Scanner::Emit(const LexedBlock& block) {
+  std::uint64_t starts = block.starts;
+  std::uint64_t ends = block.ends;
+  Token* out = tokens_ + count_;
+  if (open_) {
+    if (ends == 0) return;  // the token covers the whole block
+    pending_.end = block.base + static_cast<std::size_t>(Lowest(ends));
+    ends &= ends - 1;
+    *out++ = pending_;
+    open_ = false;
+  }
+  const char* const text = lexer_.text();
+  while (starts != 0) {
+    const int bit = Lowest(starts);
+    starts &= starts - 1;
+    const std::size_t at = block.base + static_cast<std::size_t>(bit);
+    Token::Kind kind;
+    if ((block.values >> bit) & 1) {
+      kind = Token::kValue;
+    } else if ((block.uppers >> bit) & 1) {
+      kind = Token::kUpperValue;
+    } else if ((block.closers >> bit) & 1) {
+      kind = Token::kCloser;
+    } else {
+      kind = text[at + 1] == '*' ? Token::kBlockComment : Token::kLineComment;
+    }
+    const Gap gap{((block.dirty >> bit) & 1) != 0, ((block.comma >> bit) & 1) != 0};
+    if (ends == 0) {  // the last start: its token runs on past the block
+      if (block.unclosed) {
+        *out++ = {Token::kUnclosedComment, at, at + 2, gap};
+      } else {
+        pending_ = {kind, at, 0, gap};
+        open_ = true;
+      }
+      break;
+    }
+    *out++ = {kind, at, block.base + static_cast<std::size_t>(Lowest(ends)), gap};
+    ends &= ends - 1;
+  }
+  count_ = static_cast<std::size_t>(out - tokens_);
+}
+
+void Scanner::Fill() {
+  next_ = 0;
+  count_ = 0;
+  LexedBlock block;
+  while (count_ == 0) {
+    if (!lexer_.Next(block)) {
+      const std::size_t end = lexer_.end();
+      if (open_) {
+        pending_.end = end;
+        tokens_[count_++] = pending_;
+        open_ = false;
+      }
+      tokens_[count_++] = {Token::kEnd, end, end, end_gap_};
+      end_gap_ = {};  // handed out again, the end has nothing in front
       return;
     }
-    Load(base_ + kBlock);
-  }
-  masks_.starts &= ~std::uint64_t{0} << (pos - base_);
-}
-
-Token Scanner::Other(std::size_t at) {
-  const char next = text_[at + 1];
-  switch (text_[at]) {
-    case '0':
-      return {Token::kUpperValue, at, Find(at + 2, &BlockMasks::not_value)};
-    case '}':
-      return {Token::kCloser, at, at + 2};
-    default:  // '/'
-      if (next == '/') {
-        const std::size_t stop = Find(at + 2, &BlockMasks::line_end);
-        SkipTo(stop);
-        return {Token::kLineComment, at, stop};
-      }
-      const std::size_t close = Find(at + 2, &BlockMasks::comment_end);
-      if (close == end_) {
-        masks_.starts = 0;  // nothing after it is read
-        return {Token::kUnclosedComment, at, at + 2};
-      }
-      SkipTo(close + 2);
-      return {Token::kBlockComment, at, close + 2};
+    if (block.last) end_gap_ = block.end_gap;
+    Emit(block);
   }
 }
 

@@ -3,13 +3,17 @@
 // "Finding values" in conversions.h, and this is the one place that applies
 // them.
 //
-// The scanner reads the text 64 bytes at a time. Each block is classified
-// with vector instructions into bit masks, one bit per byte (scanner.cpp):
-// where a token may start, which bytes are value characters, line ends, and
-// the "*" of each "*/". Next() then walks the set bits of the starts, and
-// finds the end of a value or a comment as the next set bit of the mask that
-// ends it. Only comments hide starts, and a comment's end is found before
-// the starts behind it are looked at.
+// The text is read 64 bytes at a time, in three layers:
+// - a classifier (scanner.cpp) turns a block into bit masks, one bit per
+//   byte, with vector instructions: where a "0x", "};", "/*" or "//" stands,
+//   which bytes are value characters, separators, line ends;
+// - a Lexer resolves the comments of the block, a few bit operations for
+//   each, and from them and the masks finds, for the whole block at once,
+//   where each token starts and ends and what the plain text between tokens
+//   holds. It carries what runs on into the next block (a value, a comment,
+//   plain text) in a few words. Counting needs no more than this;
+// - a Scanner hands out the tokens one at a time, from a buffer that it fills
+//   a block at a time.
 
 #ifndef SPRITECONV_CONVERSIONS_SCANNER_H_
 #define SPRITECONV_CONVERSIONS_SCANNER_H_
@@ -29,8 +33,19 @@ constexpr bool IsValueChar(char c) {
          (u >= 'A' && u <= 'Z') || u == '_';
 }
 
+// What the plain text in front of a token holds: the bytes between it and
+// the token before it (or the start of the range) that belong to no token.
+// For the end of the range, the plain text up to it; after a "/*" that is
+// never closed, none.
+struct Gap {
+  bool dirty = false;  // a byte other than a comma or white space
+  bool comma = false;  // a comma
+
+  friend bool operator==(const Gap&, const Gap&) = default;
+};
+
 struct Token {
-  enum Kind {
+  enum Kind : std::uint8_t {
     kValue,            // "0x" and its own characters
     kUpperValue,       // "0X" and its own characters: no value, but noted
     kCloser,           // "};"
@@ -42,20 +57,27 @@ struct Token {
   Kind kind;
   std::size_t begin;  // byte offsets into the whole text
   std::size_t end;
+  Gap gap = {};
 };
 
-// One block of a range, text[base, base + 64) cut at the range's end: bit i
-// stands for byte base + i. A byte at or past the end counts as no value
-// character, and as nothing else.
+// One block of a range, text[base, base + 64) cut at the range's end, as the
+// classifier sees it: bit i stands for byte base + i. A byte at or past the
+// end counts as no value character, and as nothing else. Comments are not
+// resolved yet: a "0x" inside one is found as well.
 struct BlockMasks {
-  // Where a token may start: a "0x" or "0X" whose byte in front (looked up
-  // in the whole text, so before the block or the range too) is no value
-  // character, "};", "/*" and "//". Both bytes lie within the range.
-  std::uint64_t starts = 0;
-  std::uint64_t values = 0;       // the starts that are "0x": values
-  std::uint64_t not_value = 0;    // bytes that are no value character
-  std::uint64_t line_end = 0;     // CR and LF
-  std::uint64_t comment_end = 0;  // the "*" of a "*/" that lies within the range
+  // "0x" and "0X" whose byte in front (looked up in the whole text, so before
+  // the block or the range too) is no value character; both bytes lie within
+  // the range.
+  std::uint64_t lower = 0;
+  std::uint64_t upper = 0;
+  std::uint64_t closers = 0;     // "};", both bytes within the range
+  std::uint64_t block_open = 0;  // "/*", both bytes within the range
+  std::uint64_t line_open = 0;   // "//", both bytes within the range
+  std::uint64_t not_value = 0;   // bytes that are no value character
+  std::uint64_t line_end = 0;    // CR and LF
+  std::uint64_t star_slash = 0;  // the "*" of a "*/" that lies within the range
+  std::uint64_t separator = 0;   // commas and ASCII white space
+  std::uint64_t comma = 0;
 };
 
 namespace detail {
@@ -66,7 +88,7 @@ using Classifier = BlockMasks (*)(const char* text, std::size_t base,
                                   std::size_t end);
 
 struct NamedClassifier {
-  const char* instructions;  // "AVX-512", "AVX2", ..., "SCALAR" (plain code)
+  const char* instructions;  // "AVX-512", "AVX2", ..., "SWAR" (plain code)
   Classifier classify;
 };
 
@@ -76,85 +98,114 @@ const std::vector<NamedClassifier>& Classifiers();
 
 }  // namespace detail
 
-// Walks bytes [begin, end) of `text` from the left, handing out each token in
-// turn; the bytes between tokens are plain text. Offsets are into the whole
-// of `text`, and the character in front of a "0x" is looked up there even
-// when it lies before `begin`, so that a range sees the markers that the
+// One block of a range, its comments resolved: bit i stands for byte
+// base + i. A token that runs on past the block ends in a later one.
+struct LexedBlock {
+  std::size_t base = 0;
+  std::uint64_t starts = 0;   // the first byte of every token
+  std::uint64_t values = 0;   // of the starts, the values
+  std::uint64_t uppers = 0;   // of the starts, the "0X" values
+  std::uint64_t closers = 0;  // of the starts, the "};"
+  // The byte after every token that ends in the block, and after every value
+  // and "0X" value alone; tokens and the ends are in the same order, so the
+  // k-th end that a walk meets belongs to the k-th token it has met.
+  std::uint64_t ends = 0;
+  std::uint64_t value_ends = 0;
+  // The byte after every run of plain text that holds a byte other than a
+  // comma or white space, and after every run that holds a comma: the first
+  // byte of the next token, or the end of the range (Gap).
+  std::uint64_t dirty = 0;
+  std::uint64_t comma = 0;
+  // Set in the block that holds a "/*" never closed: its last start. The
+  // range ends there: no token ends after it, and no block follows.
+  bool unclosed = false;
+  // The last block of the range. `end_gap` is the Gap in front of the range's
+  // end; a token still open at the end ends there.
+  bool last = false;
+  Gap end_gap;
+};
+
+// Lexes bytes [begin, end) of `text`, a block at a time. Offsets are into the
+// whole of `text`, and the character in front of a "0x" is looked up there
+// even when it lies before `begin`, so that a range sees the markers that the
 // whole text has. A range must start outside any comment, and a token must
 // lie wholly within the range to be found.
-//
-//   Scanner s("{0xab}; // 0x00", 0, 15);
-//   s.Next() == {kValue, 1, 5}, then {kCloser, 5, 7}, {kLineComment, 8, 15},
-//   {kEnd, 15, 15}
-class Scanner {
+class Lexer {
  public:
-  Scanner(std::string_view text, std::size_t begin, std::size_t end)
-      : Scanner(text, begin, end, detail::Classifiers().front().classify) {}
-  explicit Scanner(std::string_view text) : Scanner(text, 0, text.size()) {}
-  // With the given classifier, for the tests of each one.
-  Scanner(std::string_view text, std::size_t begin, std::size_t end,
-          detail::Classifier classify)
-      : text_(text.data()), end_(end), classify_(classify) {
-    Load(begin);
-  }
+  Lexer(std::string_view text, std::size_t begin, std::size_t end,
+        detail::Classifier classify)
+      : text_(text.data()), end_(end), classify_(classify), base_(begin) {}
+  Lexer(std::string_view text, std::size_t begin, std::size_t end)
+      : Lexer(text, begin, end, detail::Classifiers().front().classify) {}
 
-  // Inline: the conversions call it once per value.
-  Token Next();
+  // Lexes the next block into `block`; false when the range has no more.
+  bool Next(LexedBlock& block);
+
+  const char* text() const { return text_; }
+  std::size_t end() const { return end_; }
 
  private:
-  static constexpr std::size_t kBlock = 64;
-
-  void Load(std::size_t base) {
-    base_ = base;
-    masks_ = classify_(text_, base, end_);
-  }
-  bool InLastBlock() const { return base_ + kBlock >= end_; }
-
-  using Mask = std::uint64_t BlockMasks::*;
-
-  // The first byte at or after `from`, which lies in the current block or
-  // the byte after it, whose bit is set in `mask`, loading later blocks as
-  // needed; end_ when there is none.
-  std::size_t Find(std::size_t from, Mask mask);
-  std::size_t FindInLaterBlocks(std::size_t from, Mask mask);
-
-  // Hands out the token at `at` that is no value.
-  Token Other(std::size_t at);
-
-  // Drops the starts in front of `pos`, the end of a comment.
-  void SkipTo(std::size_t pos);
+  // Where a block comment that opens at `open` ends when no "*/" closes it
+  // in its block: jumps over the blocks it covers. Returns false when it is
+  // never closed.
+  bool SkipLongComment(std::size_t open, LexedBlock& block);
 
   const char* text_;
   std::size_t end_;
   detail::Classifier classify_;
-  std::size_t base_ = 0;  // of the current block
-  BlockMasks masks_;      // of the current block; starts already handed out are cleared
+  std::size_t base_;             // of the next block
+  bool done_ = false;            // a "/*" never closed ended the range
+  bool in_line_comment_ = false; // a "//" runs on into the next block
+  // What runs on into the next block: bytes at its start that belong to a
+  // token begun before it (a comment, the ";" of a "};"), ends of tokens
+  // that fall in it, and the carries of the runs of value characters and of
+  // plain text.
+  std::uint64_t covered_ = 0;
+  std::uint64_t ends_ = 0;
+  std::uint64_t value_carry_ = 0;
+  std::uint64_t dirty_carry_ = 0;
+  std::uint64_t comma_carry_ = 0;
 };
 
-inline std::size_t Scanner::Find(std::size_t from, Mask mask) {
-  const std::size_t skip = from - base_;
-  if (skip < kBlock) {
-    const std::uint64_t found = masks_.*mask >> skip;
-    if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found));
-  }
-  return FindInLaterBlocks(from, mask);
-}
+// Walks bytes [begin, end) of `text` from the left, handing out each token in
+// turn, as Lexer reads the range; the bytes between tokens are plain text.
+//
+//   Scanner s("{0xab}; // 0x00", 0, 15);
+//   s.Next() == {kValue, 1, 5}, then {kCloser, 5, 7}, {kLineComment, 8, 15},
+//   {kEnd, 15, 15}; the gap in front of the line comment is " ", clean.
+class Scanner {
+ public:
+  Scanner(std::string_view text, std::size_t begin, std::size_t end)
+      : lexer_(text, begin, end) {}
+  explicit Scanner(std::string_view text) : Scanner(text, 0, text.size()) {}
+  // With the given classifier, for the tests of each one.
+  Scanner(std::string_view text, std::size_t begin, std::size_t end,
+          detail::Classifier classify)
+      : lexer_(text, begin, end, classify) {}
 
-inline Token Scanner::Next() {
-  while (masks_.starts == 0) {
-    if (InLastBlock()) return {Token::kEnd, end_, end_};
-    Load(base_ + kBlock);
+  Token Next() {
+    if (next_ == count_) Fill();
+    return tokens_[next_++];
   }
-  const int bit = std::countr_zero(masks_.starts);
-  const std::size_t at = base_ + static_cast<std::size_t>(bit);
-  masks_.starts &= masks_.starts - 1;
-  // A value holds no start: its run of value characters ends at the first
-  // "}" or "/", and a "0x" in it has a value character in front.
-  if ((masks_.values >> bit) & 1) {
-    return {Token::kValue, at, Find(at + 2, &BlockMasks::not_value)};
-  }
-  return Other(at);
-}
+
+ private:
+  // Tokens start at least 2 bytes apart; one more is the token carried in
+  // from the block before, and one the end.
+  static constexpr std::size_t kMaxTokens = 34;
+
+  // Fills the buffer with the tokens of the next block that has any, or with
+  // the end.
+  void Fill();
+  void Emit(const LexedBlock& block);
+
+  Lexer lexer_;
+  Token tokens_[kMaxTokens];
+  std::size_t next_ = 0;
+  std::size_t count_ = 0;
+  bool open_ = false;  // `pending_` runs on past the blocks lexed so far
+  Token pending_{Token::kEnd, 0, 0};
+  Gap end_gap_;        // in front of the range's end
+};
 
 }  // namespace conversions::scan
 

@@ -23,7 +23,10 @@ using conversions::scan::Token;
 
 constexpr std::size_t kBlock = 64;
 
-using Found = std::tuple<Token::Kind, std::size_t, std::size_t>;
+// A token with what the plain text in front of it holds.
+using Found = std::tuple<Token::Kind, std::size_t, std::size_t, bool, bool>;
+
+Found Find(const Token& t) { return {t.kind, t.begin, t.end, t.gap.dirty, t.gap.comma}; }
 
 // Every token up to and including the end, and the end once more: the end
 // stays the end.
@@ -32,11 +35,11 @@ std::vector<Found> Tokens(AnyScanner scanner) {
   std::vector<Found> found;
   for (;;) {
     const Token t = scanner.Next();
-    found.emplace_back(t.kind, t.begin, t.end);
+    found.push_back(Find(t));
     if (t.kind == Token::kEnd) break;
   }
   const Token again = scanner.Next();
-  found.emplace_back(again.kind, again.begin, again.end);
+  found.push_back(Find(again));
   return found;
 }
 
@@ -70,7 +73,7 @@ std::string Fill(std::string_view filler, std::size_t count) {
 constexpr std::string_view kPieces[] = {
     "0x", "0X", "0xab", "0X12", "};", "/*", "*/", "//", "/**/", "*//*", "/*/",
     "\r", "\n", "\r\n", "é", "日", "😀", "0x😀1", "/* 0x12 }; */", "// 0x1 };\n",
-    "0x0x", "}};", "a0x1"};
+    "0x0x", "}};", "a0x1", ",", ", \t", "\v\f"};
 constexpr std::string_view kFillers[] = {" ", "a", "0", "*", "日"};
 // What the text opens with: nothing, or a comment, a value or a name that
 // runs on into the filler.
