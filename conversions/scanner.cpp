@@ -1,7 +1,9 @@
-// The scanner's block classifier, written once with Highway and compiled for
-// each instruction set Highway targets here: SSSE3, SSE4, AVX2 and AVX-512
-// natively, chosen at run time; WebAssembly SIMD (or plain code) for the web
-// page, chosen when it is compiled.
+// The scanner's lexer, written once and compiled for each instruction set
+// Highway targets here: SSSE3, SSE4, AVX2 and AVX-512 natively, chosen at run
+// time; WebAssembly SIMD for the web page, chosen when it is compiled; and
+// plain code, 8 bytes at a time, for a processor without any of them. Each
+// block is classified with that instruction set's vector operations, and its
+// comments and token ends are resolved with bit operations on the masks.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "scanner.cpp"
@@ -18,10 +20,40 @@
 
 #include "scanner.h"
 
-HWY_BEFORE_NAMESPACE();
-namespace conversions::scan {
-namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+// What every instruction set shares, compiled once.
+#ifndef SPRITECONV_CONVERSIONS_SCANNER_SHARED_
+#define SPRITECONV_CONVERSIONS_SCANNER_SHARED_
+namespace conversions::scan::shared {
+
+constexpr std::size_t kBlock = 64;
+
+// Bits 0 to n - 1; all 64 for n of 64 or more.
+constexpr std::uint64_t LowBits(std::size_t n) {
+  return n >= kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+constexpr std::uint64_t Bit(std::size_t n) { return std::uint64_t{1} << n; }
+
+inline int Lowest(std::uint64_t bits) { return std::countr_zero(bits); }
+
+// a + b + carry, the carry in and out of bit 63 in `carry` (0 or 1). Adding
+// a bit at the start of a run of set bits in `a` clears the run and sets the
+// bit after it, or carries out of the word: this finds where runs end.
+inline std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, std::uint64_t& carry) {
+  std::uint64_t sum = 0;
+  const bool out1 = __builtin_add_overflow(a, b, &sum);
+  const bool out2 = __builtin_add_overflow(sum, carry, &sum);
+  carry = static_cast<std::uint64_t>(out1 || out2);
+  return sum;
+}
+
+// The bit after every run of set bits in `run` that holds a bit of `marked`
+// (a subset of `run`); `carry` as AddWithCarry's, for runs that cross blocks.
+// A run of n bits from bit k plus any of its bits is at least 2^(k+n) and
+// less than 2^(k+n+1): the bit after the run is set, and nothing beyond it.
+inline std::uint64_t RunEnds(std::uint64_t run, std::uint64_t marked, std::uint64_t& carry) {
+  return AddWithCarry(run, marked, carry) & ~run;
+}
 
 // IsValueChar as a table, for the byte in front of a block.
 inline constexpr auto kValueChars = [] {
@@ -30,94 +62,33 @@ inline constexpr auto kValueChars = [] {
   return value;
 }();
 
-// The lanes of `mask` as bits, lane i at bit i.
-template <class D>
-HWY_INLINE std::uint64_t Bits(D d, hn::Mask<D> mask) {
-  std::uint8_t bytes[8] = {};
-  hn::StoreMaskBits(d, mask, bytes);
-  std::uint64_t bits;
-  std::memcpy(&bits, bytes, sizeof bits);
-  return bits;
-}
-
-BlockMasks ClassifyBlock(const char* text, std::size_t base, std::size_t end) {
-  constexpr std::size_t kBlock = 64;
-  if (end <= base) return {};
-  const std::size_t in_range = end - base;  // bytes of the range from base on
-
-  // The block and the byte after it, which completes a pair at its last
-  // byte. Near the end the bytes are copied and followed by zero bytes, which
-  // belong to no class, so that no load reads past the end and no bit is set
-  // for a byte past it.
-  const hn::ScalableTag<std::uint8_t> d;
-  const std::size_t lanes = hn::Lanes(d);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text + base);
-  HWY_ALIGN std::uint8_t padded[2 * kBlock];
-  if (in_range <= kBlock) {
-    std::memset(padded, 0, sizeof padded);
-    std::memcpy(padded, bytes, in_range);
-    bytes = padded;
-  }
-
-  BlockMasks m;
-  for (std::size_t i = 0; i < kBlock; i += lanes) {
-    const auto c = hn::LoadU(d, bytes + i);
-    const auto next = hn::LoadU(d, bytes + i + 1);
-    const auto is = [&](char ch) { return hn::Eq(c, hn::Set(d, static_cast<std::uint8_t>(ch))); };
-    const auto next_is = [&](char ch) {
-      return hn::Eq(next, hn::Set(d, static_cast<std::uint8_t>(ch)));
-    };
-    const auto below = [&](auto v, char low, int count) {  // low <= v < low + count
-      return hn::Lt(hn::Sub(v, hn::Set(d, static_cast<std::uint8_t>(low))),
-                    hn::Set(d, static_cast<std::uint8_t>(count)));
-    };
-    const auto folded = hn::Or(c, hn::Set(d, 0x20));  // letters in lower case
-    const auto value_char =
-        hn::Or(hn::Or(hn::Gt(c, hn::Set(d, 0x7F)), below(c, '0', 10)),
-               hn::Or(below(folded, 'a', 26), is('_')));
-    const auto zero = is('0');
-    const auto slash = is('/');
-    const auto next_slash = next_is('/');
-    const auto comma = is(',');
-    const auto add = [&](std::uint64_t& bits, auto mask) { bits |= Bits(d, mask) << i; };
-    add(m.lower, hn::And(zero, next_is('x')));
-    add(m.upper, hn::And(zero, next_is('X')));
-    add(m.closers, hn::And(is('}'), next_is(';')));
-    add(m.block_open, hn::And(slash, next_is('*')));
-    add(m.line_open, hn::And(slash, next_slash));
-    add(m.not_value, hn::Not(value_char));
-    add(m.line_end, hn::Or(is('\r'), is('\n')));
-    add(m.star_slash, hn::And(is('*'), next_slash));
-    // Tab, LF, VT, FF and CR are 9 to 13.
-    add(m.separator, hn::Or(hn::Or(comma, is(' ')), below(c, '\t', 5)));
-    add(m.comma, comma);
-  }
-
-  // A marker needs a byte in front that is no value character.
+// A marker needs a byte in front that is no value character: drops the
+// markers of `m` that have one.
+inline void KeepMarkers(const char* text, std::size_t base, BlockMasks& m) {
   const bool value_in_front = base > 0 && kValueChars[static_cast<unsigned char>(text[base - 1])];
   const std::uint64_t no_value_before = (m.not_value << 1) | std::uint64_t{!value_in_front};
   m.lower &= no_value_before;
   m.upper &= no_value_before;
-  return m;
 }
 
-}  // namespace HWY_NAMESPACE
-}  // namespace conversions::scan
-HWY_AFTER_NAMESPACE();
+// The block at `base` and the byte after it, which completes a pair at its
+// last byte. Near the end of the range the bytes are copied into `padded` and
+// followed by zero bytes, which belong to no class, so that no load reads
+// past the end and no bit is set for a byte past it.
+inline const unsigned char* BlockBytes(const char* text, std::size_t base,
+                                       std::size_t end, unsigned char* padded,
+                                       std::size_t padded_size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text + base);
+  const std::size_t in_range = end - base;
+  if (in_range > kBlock) return bytes;
+  std::memset(padded, 0, padded_size);
+  std::memcpy(padded, bytes, in_range);
+  return padded;
+}
 
-#if HWY_ONCE
-
-#if HWY_ARCH_X86
-#include <cpuid.h>
-#endif
-
-namespace conversions::scan::detail {
-namespace {
-
-// The classifier in plain code, 8 bytes at a time in 64-bit words, for a
-// processor without the vector instructions above: a byte's class is a flag
-// in its top bit (0x80), and a word's flags are gathered into 8 mask bits
-// with one multiplication.
+// The classifier in plain code, 8 bytes at a time in 64-bit words: a byte's
+// class is a flag in its top bit (0x80), and a word's flags are gathered into
+// 8 mask bits with one multiplication.
 namespace swar {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101;
@@ -140,68 +111,295 @@ constexpr std::uint64_t Within(std::uint64_t w, char low, int count) {
   return ascii & at_least & ~above;
 }
 
-// The flags of `w` as 8 bits, byte i at bit i.
+// The flags of a word as 8 bits, byte i at bit i. The product's bits are
+// distinct, so no carry disturbs them.
 constexpr std::uint64_t Gather(std::uint64_t flags) {
   return ((flags >> 7) * 0x0102040810204080) >> 56;
 }
 
-std::uint64_t Load(const unsigned char* bytes) {
+inline std::uint64_t Load(const unsigned char* bytes) {
   std::uint64_t w;
   std::memcpy(&w, bytes, sizeof w);
   if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
   return w;
 }
 
-BlockMasks ClassifyBlock(const char* text, std::size_t base, std::size_t end) {
-  constexpr std::size_t kBlock = 64;
-  if (end <= base) return {};
-  const std::size_t in_range = end - base;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text + base);
-  unsigned char padded[kBlock + 8];
-  if (in_range <= kBlock) {
-    std::memset(padded, 0, sizeof padded);
-    std::memcpy(padded, bytes, in_range);
-    bytes = padded;
+struct Classify {
+  BlockMasks operator()(const char* text, std::size_t base, std::size_t end) const {
+    unsigned char padded[kBlock + 8];
+    const unsigned char* bytes = BlockBytes(text, base, end, padded, sizeof padded);
+    BlockMasks m;
+    for (std::size_t i = 0; i < kBlock; i += 8) {
+      const std::uint64_t c = Load(bytes + i);
+      const std::uint64_t next = Load(bytes + i + 1);
+      const std::uint64_t folded = c | (kOnes * 0x20);
+      const std::uint64_t value_char = (c & kHigh) | Within(c, '0', 10) |
+                                       Within(folded, 'a', 26) | Is(c, '_');
+      const std::uint64_t zero = Is(c, '0');
+      const std::uint64_t slash = Is(c, '/');
+      const std::uint64_t next_slash = Is(next, '/');
+      const std::uint64_t comma = Is(c, ',');
+      const auto add = [i](std::uint64_t& bits, std::uint64_t flags) {
+        bits |= Gather(flags) << i;
+      };
+      add(m.lower, zero & Is(next, 'x'));
+      add(m.upper, zero & Is(next, 'X'));
+      add(m.closers, Is(c, '}') & Is(next, ';'));
+      add(m.block_open, slash & Is(next, '*'));
+      add(m.line_open, slash & next_slash);
+      add(m.not_value, ~value_char & kHigh);
+      add(m.line_end, Is(c, '\r') | Is(c, '\n'));
+      add(m.star_slash, Is(c, '*') & next_slash);
+      add(m.separator, comma | Is(c, ' ') | Within(c, '\t', 5));
+      add(m.comma, comma);
+      add(m.non_ascii, c & kHigh);
+    }
+    KeepMarkers(text, base, m);
+    return m;
   }
-  BlockMasks m;
-  for (std::size_t i = 0; i < kBlock; i += 8) {
-    const std::uint64_t c = Load(bytes + i);
-    const std::uint64_t next = Load(bytes + i + 1);
-    const std::uint64_t folded = c | (kOnes * 0x20);
-    const std::uint64_t value_char = (c & kHigh) | Within(c, '0', 10) |
-                                     Within(folded, 'a', 26) | Is(c, '_');
-    const std::uint64_t zero = Is(c, '0');
-    const std::uint64_t slash = Is(c, '/');
-    const std::uint64_t next_slash = Is(next, '/');
-    const std::uint64_t comma = Is(c, ',');
-    const auto add = [i](std::uint64_t& bits, std::uint64_t flags) { bits |= Gather(flags) << i; };
-    add(m.lower, zero & Is(next, 'x'));
-    add(m.upper, zero & Is(next, 'X'));
-    add(m.closers, Is(c, '}') & Is(next, ';'));
-    add(m.block_open, slash & Is(next, '*'));
-    add(m.line_open, slash & next_slash);
-    add(m.not_value, ~value_char & kHigh);
-    add(m.line_end, Is(c, '\r') | Is(c, '\n'));
-    add(m.star_slash, Is(c, '*') & next_slash);
-    add(m.separator, comma | Is(c, ' ') | Within(c, '\t', 5));
-    add(m.comma, comma);
-  }
-  const bool value_in_front = base > 0 && IsValueChar(text[base - 1]);
-  const std::uint64_t no_value_before = (m.not_value << 1) | std::uint64_t{!value_in_front};
-  m.lower &= no_value_before;
-  m.upper &= no_value_before;
-  return m;
-}
+};
 
 }  // namespace swar
+
+}  // namespace conversions::scan::shared
+#endif  // SPRITECONV_CONVERSIONS_SCANNER_SHARED_
+
+HWY_BEFORE_NAMESPACE();
+namespace conversions::scan {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// The lanes of `mask` as bits, lane i at bit i.
+template <class D>
+HWY_INLINE std::uint64_t Bits(D d, hn::Mask<D> mask) {
+  std::uint8_t bytes[8] = {};
+  hn::StoreMaskBits(d, mask, bytes);
+  std::uint64_t bits;
+  std::memcpy(&bits, bytes, sizeof bits);
+  return bits;
+}
+
+using shared::AddWithCarry;
+using shared::Bit;
+using shared::kBlock;
+using shared::Lowest;
+using shared::LowBits;
+using shared::RunEnds;
+
+// Lexes up to `count` blocks with `classify`; see detail::LexBlocks. Compiled
+// for each instruction set, so that the classifier is inlined.
+template <typename Classify>
+HWY_INLINE std::size_t LexWith(LexState& state, LexedBlock* blocks, std::size_t count,
+                       Classify classify) {
+  LexState s = state;
+  std::size_t lexed = 0;
+  for (; lexed < count && !s.done && s.base < s.end; ++lexed) {
+    const std::size_t base = s.base;
+    const std::size_t in_range = s.end - base;
+    const bool last = in_range <= kBlock;
+    const std::uint64_t range = LowBits(in_range);
+    const BlockMasks m = classify(s.text, base, s.end);
+    s.base = base + kBlock;
+
+    const std::uint64_t openers = m.block_open | m.line_open;
+    std::uint64_t starts = (m.lower | m.upper | m.closers | openers) & ~s.covered;
+    std::uint64_t taken = s.covered;  // bytes of comments and of the ";" carried in
+    std::uint64_t ends = s.ends;
+    std::uint64_t next_covered = 0;
+    std::uint64_t next_ends = 0;
+    bool unclosed = false;
+
+    if (s.in_line_comment) {
+      if (m.line_end != 0) {
+        const int stop = Lowest(m.line_end);
+        taken |= LowBits(stop);
+        starts &= ~LowBits(stop);
+        ends |= Bit(stop);
+        s.in_line_comment = false;
+      } else {
+        taken = range;
+        starts = 0;
+      }
+    }
+
+    // Each comment in turn, from the left: what it covers holds no token.
+    for (std::uint64_t open = starts & openers; open != 0;) {
+      const auto open_at = static_cast<std::size_t>(Lowest(open));
+      std::uint64_t inside = ~LowBits(open_at);  // up to the block's end
+      if ((m.line_open >> open_at) & 1) {
+        const std::uint64_t stops = m.line_end & ~LowBits(open_at + 2);
+        if (stops != 0) {
+          const int stop = Lowest(stops);
+          inside &= LowBits(stop);
+          ends |= Bit(stop);
+        } else {
+          s.in_line_comment = true;
+        }
+      } else {
+        const std::uint64_t closes = m.star_slash & ~LowBits(open_at + 2);
+        if (closes != 0) {
+          const std::size_t stop = static_cast<std::size_t>(Lowest(closes)) + 2;  // to 65
+          inside &= LowBits(stop);
+          if (stop < kBlock) {
+            ends |= Bit(stop);
+          } else {
+            next_ends |= Bit(stop - kBlock);
+            next_covered |= LowBits(stop - kBlock);
+          }
+        } else {
+          // A comment that runs on past its block, such as a licence at the
+          // top of a file: its "*/" is looked for with memchr, which outruns
+          // classifying every block of it, and lexing goes on from the block
+          // that holds the byte after it.
+          const std::size_t from = std::max(base + open_at + 2, base + kBlock);
+          const std::size_t close =
+              from >= s.end ? std::string_view::npos
+                            : std::string_view(s.text + from, s.end - from).find("*/");
+          if (close == std::string_view::npos) {
+            unclosed = true;
+          } else {
+            const std::size_t after = from + close + 2;
+            s.base = base + (after - base) / kBlock * kBlock;
+            next_covered = LowBits(after - s.base);
+            next_ends = Bit(after - s.base);
+          }
+        }
+      }
+      taken |= inside;
+      starts &= ~inside | Bit(open_at);
+      open = starts & openers & ~LowBits(open_at + 1);
+    }
+
+    // Values: each start begins a run of value characters, whose byte in
+    // front is none, and the value ends where its run does.
+    const std::uint64_t value_chars = ~m.not_value;
+    const std::uint64_t value_sum =
+        AddWithCarry(value_chars, starts & (m.lower | m.upper), s.value_carry);
+    const std::uint64_t value_ends = value_sum & ~value_chars;
+    const std::uint64_t value_bytes = value_chars & ~value_sum;
+
+    const std::uint64_t closers = starts & m.closers;
+    ends |= closers << 2;
+    next_ends |= closers >> (kBlock - 2);
+    next_covered |= closers >> (kBlock - 1);
+
+    // Plain text, and what each of its runs holds.
+    const std::uint64_t plain = range & ~(taken | value_bytes | closers | (closers << 1));
+    const std::uint64_t dirty = RunEnds(plain, plain & ~m.separator, s.dirty_carry);
+    const std::uint64_t comma = RunEnds(plain, plain & m.comma, s.comma_carry);
+
+    LexedBlock& block = blocks[lexed];
+    block.base = base;
+    block.starts = starts;
+    block.values = starts & m.lower;
+    block.uppers = starts & m.upper;
+    block.closers = closers;
+    block.ends = ends | value_ends;
+    block.value_ends = value_ends;
+    block.dirty = dirty;
+    block.comma = comma;
+    block.non_ascii = m.non_ascii;
+    block.unclosed = unclosed;
+    block.last = last || unclosed;
+    block.end_gap = {};
+    if (unclosed) {
+      s.done = true;
+    } else if (last) {
+      if (in_range < kBlock) {
+        block.end_gap = {((dirty >> in_range) & 1) != 0, ((comma >> in_range) & 1) != 0};
+        // A "//" without a line break ends with the range.
+        if (s.in_line_comment) block.ends |= Bit(in_range);
+      } else {
+        block.end_gap = {s.dirty_carry != 0, s.comma_carry != 0};
+      }
+    }
+    s.covered = next_covered;
+    s.ends = next_ends;
+  }
+  state = s;
+  return lexed;
+}
+
+// Classifies blocks with vector operations; made once for a run of blocks,
+// so that the constants it compares with are set up once.
+class Classify {
+ public:
+  HWY_INLINE BlockMasks operator()(const char* text, std::size_t base,
+                                   std::size_t end) const {
+    HWY_ALIGN unsigned char padded[2 * kBlock];
+    const unsigned char* bytes = shared::BlockBytes(text, base, end, padded, sizeof padded);
+    BlockMasks m;
+    for (std::size_t i = 0; i < kBlock; i += hn::Lanes(d_)) {
+      const V c = hn::LoadU(d_, bytes + i);
+      const V next = hn::LoadU(d_, bytes + i + 1);
+      // low <= v < low + count, as one unsigned comparison
+      const auto within = [&](V v, V low, V count) { return hn::Lt(hn::Sub(v, low), count); };
+      const auto high = hn::Gt(c, k7F_);
+      const auto value_char =
+          hn::Or(hn::Or(high, within(c, k0_, k10_)),
+                 hn::Or(within(hn::Or(c, k20_), ka_, k26_), hn::Eq(c, kUnderscore_)));
+      const auto zero = hn::Eq(c, k0_);
+      const auto slash = hn::Eq(c, kSlash_);
+      const auto next_slash = hn::Eq(next, kSlash_);
+      const auto comma = hn::Eq(c, kComma_);
+      const auto add = [&](std::uint64_t& bits, auto mask) { bits |= Bits(d_, mask) << i; };
+      add(m.lower, hn::And(zero, hn::Eq(next, kx_)));
+      add(m.upper, hn::And(zero, hn::Eq(next, kX_)));
+      add(m.closers, hn::And(hn::Eq(c, kBrace_), hn::Eq(next, kSemicolon_)));
+      add(m.block_open, hn::And(slash, hn::Eq(next, kStar_)));
+      add(m.line_open, hn::And(slash, next_slash));
+      add(m.not_value, hn::Not(value_char));
+      add(m.line_end, hn::Or(hn::Eq(c, kCr_), hn::Eq(c, kLf_)));
+      add(m.star_slash, hn::And(hn::Eq(c, kStar_), next_slash));
+      add(m.separator, hn::Or(hn::Or(comma, hn::Eq(c, kSpace_)), within(c, kTab_, k5_)));
+      add(m.comma, comma);
+      add(m.non_ascii, high);
+    }
+    shared::KeepMarkers(text, base, m);
+    return m;
+  }
+
+ private:
+  using D = hn::ScalableTag<std::uint8_t>;
+  using V = hn::Vec<D>;
+  static V Of(char c) { return hn::Set(D(), static_cast<std::uint8_t>(c)); }
+
+  D d_;
+  V k0_ = Of('0'), kx_ = Of('x'), kX_ = Of('X'), kBrace_ = Of('}'), kSemicolon_ = Of(';');
+  V kSlash_ = Of('/'), kStar_ = Of('*'), kCr_ = Of('\r'), kLf_ = Of('\n');
+  V kComma_ = Of(','), kSpace_ = Of(' '), kUnderscore_ = Of('_');
+  V ka_ = Of('a'), k20_ = Of(0x20), k7F_ = Of(0x7F), k10_ = Of(10), k26_ = Of(26);
+  V kTab_ = Of('\t'), k5_ = Of(5);  // tab, LF, VT, FF and CR are 9 to 13
+};
+
+std::size_t LexBlocks(LexState& state, LexedBlock* blocks, std::size_t count) {
+  return LexWith(state, blocks, count, Classify());
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace conversions::scan
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+#if HWY_ARCH_X86
+#include <cpuid.h>
+#endif
+
+namespace conversions::scan::detail {
+namespace {
+
+std::size_t LexSwar(LexState& state, LexedBlock* blocks, std::size_t count) {
+  return HWY_STATIC_DISPATCH(LexWith)(state, blocks, count, shared::swar::Classify());
+}
 
 // Highway chooses among its instruction sets with the help of its shared
 // library, whose start-up code times the clock for some milliseconds in
 // every program that loads it. The instruction sets are few, so the scanner
 // asks the processor itself, for the features Highway compiles each one with
 // (hwy/ops/set_macros-inl.h), and the operating system for the registers.
-std::vector<NamedClassifier> Supported() {
-  std::vector<NamedClassifier> supported;
+std::vector<NamedLexer> Supported() {
+  std::vector<NamedLexer> supported;
 #if HWY_ARCH_X86
   unsigned a = 0, b = 0, c = 0, d = 0;
   __get_cpuid(1, &a, &b, &c, &d);
@@ -223,16 +421,16 @@ std::vector<NamedClassifier> Supported() {
   const bool avx512 = avx2 && (saved & 0xE0) == 0xE0 &&  // opmask and ZMM
                       all(leaf7, bit_AVX512F | bit_AVX512VL | bit_AVX512DQ | bit_AVX512BW);
 #if HWY_TARGETS & HWY_AVX3
-  if (avx512) supported.push_back({"AVX-512", &N_AVX3::ClassifyBlock});
+  if (avx512) supported.push_back({"AVX-512", &N_AVX3::LexBlocks});
 #endif
 #if HWY_TARGETS & HWY_AVX2
-  if (avx2) supported.push_back({"AVX2", &N_AVX2::ClassifyBlock});
+  if (avx2) supported.push_back({"AVX2", &N_AVX2::LexBlocks});
 #endif
 #if HWY_TARGETS & HWY_SSE4
-  if (sse4) supported.push_back({"SSE4", &N_SSE4::ClassifyBlock});
+  if (sse4) supported.push_back({"SSE4", &N_SSE4::LexBlocks});
 #endif
 #if HWY_TARGETS & HWY_SSSE3
-  if (ssse3) supported.push_back({"SSSE3", &N_SSSE3::ClassifyBlock});
+  if (ssse3) supported.push_back({"SSSE3", &N_SSSE3::LexBlocks});
 #endif
 #endif  // HWY_ARCH_X86
   // What the compiler's flags allow everywhere: WebAssembly SIMD in the page
@@ -240,179 +438,22 @@ std::vector<NamedClassifier> Supported() {
   // a time, slower than words of 8 bytes.
   if ((HWY_STATIC_TARGET & (HWY_EMU128 | HWY_SCALAR)) == 0) {
     supported.push_back(
-        {hwy::TargetName(HWY_STATIC_TARGET), &HWY_STATIC_DISPATCH(ClassifyBlock)});
+        {hwy::TargetName(HWY_STATIC_TARGET), &HWY_STATIC_DISPATCH(LexBlocks)});
   }
-  supported.push_back({"SWAR", &swar::ClassifyBlock});
+  supported.push_back({"SWAR", &LexSwar});
   return supported;
 }
 
 }  // namespace
 
-const std::vector<NamedClassifier>& Classifiers() {
-  static const std::vector<NamedClassifier> supported = Supported();
+const std::vector<NamedLexer>& Lexers() {
+  static const std::vector<NamedLexer> supported = Supported();
   return supported;
 }
 
 }  // namespace conversions::scan::detail
 
 namespace conversions::scan {
-namespace {
-
-constexpr std::size_t kBlock = 64;
-
-// Bits 0 to n - 1; all 64 for n of 64 or more.
-constexpr std::uint64_t LowBits(std::size_t n) {
-  return n >= kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-}
-
-constexpr std::uint64_t Bit(std::size_t n) { return std::uint64_t{1} << n; }
-
-// a + b + carry, the carry in and out of bit 63 in `carry` (0 or 1). Adding
-// a bit at the start of a run of set bits in `a` clears the run and sets the
-// bit after it, or carries out of the word: this finds where runs end.
-inline std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, std::uint64_t& carry) {
-  std::uint64_t sum = 0;
-  const bool out1 = __builtin_add_overflow(a, b, &sum);
-  const bool out2 = __builtin_add_overflow(sum, carry, &sum);
-  carry = static_cast<std::uint64_t>(out1 || out2);
-  return sum;
-}
-
-// The bit after every run of set bits in `run` that holds a bit of `marked`
-// (a subset of `run`); `carry` as AddWithCarry's, for runs that cross blocks.
-// A run of n bits from bit k plus any of its bits is at least 2^(k+n) and
-// less than 2^(k+n+1): the bit after the run is set, and nothing beyond it.
-inline std::uint64_t RunEnds(std::uint64_t run, std::uint64_t marked, std::uint64_t& carry) {
-  return AddWithCarry(run, marked, carry) & ~run;
-}
-
-inline int Lowest(std::uint64_t bits) { return std::countr_zero(bits); }
-
-}  // namespace
-
-bool Lexer::Next(LexedBlock& block) {
-  if (done_ || base_ >= end_) return false;
-  const std::size_t base = base_;
-  const std::size_t in_range = end_ - base;
-  const bool last = in_range <= kBlock;
-  const std::uint64_t range = LowBits(in_range);
-  const BlockMasks m = classify_(text_, base, end_);
-  base_ = base + kBlock;
-
-  const std::uint64_t openers = m.block_open | m.line_open;
-  std::uint64_t starts = (m.lower | m.upper | m.closers | openers) & ~covered_;
-  std::uint64_t taken = covered_;  // bytes of comments and of the ";" carried in
-  std::uint64_t ends = ends_;
-  std::uint64_t next_covered = 0;
-  std::uint64_t next_ends = 0;
-  bool unclosed = false;
-
-  if (in_line_comment_) {
-    if (m.line_end != 0) {
-      const int stop = Lowest(m.line_end);
-      taken |= LowBits(stop);
-      starts &= ~LowBits(stop);
-      ends |= Bit(stop);
-      in_line_comment_ = false;
-    } else {
-      taken = range;
-      starts = 0;
-    }
-  }
-
-  // Each comment in turn, from the left: what it covers holds no token.
-  for (std::uint64_t open = starts & openers; open != 0;) {
-    const auto open_at = static_cast<std::size_t>(Lowest(open));
-    std::uint64_t inside = ~LowBits(open_at);  // up to the block's end
-    if ((m.line_open >> open_at) & 1) {
-      const std::uint64_t stops = m.line_end & ~LowBits(open_at + 2);
-      if (stops != 0) {
-        const int stop = Lowest(stops);
-        inside &= LowBits(stop);
-        ends |= Bit(stop);
-      } else {
-        in_line_comment_ = true;
-      }
-    } else {
-      const std::uint64_t closes = m.star_slash & ~LowBits(open_at + 2);
-      if (closes != 0) {
-        const std::size_t stop = static_cast<std::size_t>(Lowest(closes)) + 2;  // up to 65
-        inside &= LowBits(stop);
-        if (stop < kBlock) {
-          ends |= Bit(stop);
-        } else {
-          next_ends |= Bit(stop - kBlock);
-          next_covered |= LowBits(stop - kBlock);
-        }
-      } else {
-        // A comment that runs on past its block, such as a licence at the
-        // top of a file: its "*/" is looked for with memchr, which outruns
-        // classifying every block of it, and lexing goes on from the block
-        // that holds the byte after it.
-        const std::size_t from = std::max(base + open_at + 2, base + kBlock);
-        const std::size_t close =
-            from >= end_ ? std::string_view::npos
-                         : std::string_view(text_ + from, end_ - from).find("*/");
-        if (close == std::string_view::npos) {
-          unclosed = true;
-        } else {
-          const std::size_t after = from + close + 2;
-          base_ = base + (after - base) / kBlock * kBlock;
-          next_covered = LowBits(after - base_);
-          next_ends = Bit(after - base_);
-        }
-      }
-    }
-    taken |= inside;
-    starts &= ~inside | Bit(open_at);
-    open = starts & openers & ~LowBits(open_at + 1);
-  }
-
-  // Values: each start begins a run of value characters, whose byte in front
-  // is none, and the value ends where its run does.
-  const std::uint64_t value_chars = ~m.not_value;
-  const std::uint64_t value_sum =
-      AddWithCarry(value_chars, starts & (m.lower | m.upper), value_carry_);
-  const std::uint64_t value_ends = value_sum & ~value_chars;
-  const std::uint64_t value_bytes = value_chars & ~value_sum;
-
-  const std::uint64_t closers = starts & m.closers;
-  ends |= closers << 2;
-  next_ends |= closers >> (kBlock - 2);
-  next_covered |= closers >> (kBlock - 1);
-
-  // Plain text, and what each of its runs holds.
-  const std::uint64_t plain = range & ~(taken | value_bytes | closers | (closers << 1));
-  const std::uint64_t dirty = RunEnds(plain, plain & ~m.separator, dirty_carry_);
-  const std::uint64_t comma = RunEnds(plain, plain & m.comma, comma_carry_);
-
-  block.base = base;
-  block.starts = starts;
-  block.values = starts & m.lower;
-  block.uppers = starts & m.upper;
-  block.closers = closers;
-  block.ends = ends | value_ends;
-  block.value_ends = value_ends;
-  block.dirty = dirty;
-  block.comma = comma;
-  block.unclosed = unclosed;
-  block.last = last || unclosed;
-  block.end_gap = {};
-  if (unclosed) {
-    done_ = true;
-  } else if (last) {
-    if (in_range < kBlock) {
-      block.end_gap = {((dirty >> in_range) & 1) != 0, ((comma >> in_range) & 1) != 0};
-      // A "//" without a line break ends with the range.
-      if (in_line_comment_) block.ends |= Bit(in_range);
-    } else {
-      block.end_gap = {dirty_carry_ != 0, comma_carry_ != 0};
-    }
-  }
-  covered_ = next_covered;
-  ends_ = next_ends;
-  return true;
-}
 
 void Scanner::Emit(const LexedBlock& block) {
   std::uint64_t starts = block.starts;
@@ -420,14 +461,13 @@ void Scanner::Emit(const LexedBlock& block) {
   Token* out = tokens_ + count_;
   if (open_) {
     if (ends == 0) return;  // the token covers the whole block
-    pending_.end = block.base + static_cast<std::size_t>(Lowest(ends));
+    *out++ = Pending(block.base + static_cast<std::size_t>(std::countr_zero(ends)));
     ends &= ends - 1;
-    *out++ = pending_;
     open_ = false;
   }
   const char* const text = lexer_.text();
   while (starts != 0) {
-    const int bit = Lowest(starts);
+    const int bit = std::countr_zero(starts);
     starts &= starts - 1;
     const std::size_t at = block.base + static_cast<std::size_t>(bit);
     Token::Kind kind;
@@ -445,12 +485,14 @@ void Scanner::Emit(const LexedBlock& block) {
       if (block.unclosed) {
         *out++ = {Token::kUnclosedComment, at, at + 2, gap};
       } else {
-        pending_ = {kind, at, 0, gap};
+        pending_kind_ = kind;
+        pending_begin_ = at;
+        pending_gap_ = gap;
         open_ = true;
       }
       break;
     }
-    *out++ = {kind, at, block.base + static_cast<std::size_t>(Lowest(ends)), gap};
+    *out++ = {kind, at, block.base + static_cast<std::size_t>(std::countr_zero(ends)), gap};
     ends &= ends - 1;
   }
   count_ = static_cast<std::size_t>(out - tokens_);
@@ -459,21 +501,20 @@ void Scanner::Emit(const LexedBlock& block) {
 void Scanner::Fill() {
   next_ = 0;
   count_ = 0;
-  LexedBlock block;
   while (count_ == 0) {
-    if (!lexer_.Next(block)) {
+    const LexedBlock* block = lexer_.Next();
+    if (block == nullptr) {
       const std::size_t end = lexer_.end();
       if (open_) {
-        pending_.end = end;
-        tokens_[count_++] = pending_;
+        tokens_[count_++] = Pending(end);
         open_ = false;
       }
       tokens_[count_++] = {Token::kEnd, end, end, end_gap_};
       end_gap_ = {};  // handed out again, the end has nothing in front
       return;
     }
-    if (block.last) end_gap_ = block.end_gap;
-    Emit(block);
+    if (block->last) end_gap_ = block->end_gap;
+    Emit(*block);
   }
 }
 

@@ -78,25 +78,8 @@ struct BlockMasks {
   std::uint64_t star_slash = 0;  // the "*" of a "*/" that lies within the range
   std::uint64_t separator = 0;   // commas and ASCII white space
   std::uint64_t comma = 0;
+  std::uint64_t non_ascii = 0;   // bytes of 0x80 and above
 };
-
-namespace detail {
-
-// Classifies text[base, base + 64) of a range that ends at `end`. Reads no
-// byte outside text[base - 1, end).
-using Classifier = BlockMasks (*)(const char* text, std::size_t base,
-                                  std::size_t end);
-
-struct NamedClassifier {
-  const char* instructions;  // "AVX-512", "AVX2", ..., "SWAR" (plain code)
-  Classifier classify;
-};
-
-// The classifiers compiled in that this machine can run, all alike but for
-// their instructions, the fastest first. Never empty.
-const std::vector<NamedClassifier>& Classifiers();
-
-}  // namespace detail
 
 // One block of a range, its comments resolved: bit i stands for byte
 // base + i. A token that runs on past the block ends in a later one.
@@ -116,6 +99,7 @@ struct LexedBlock {
   // byte of the next token, or the end of the range (Gap).
   std::uint64_t dirty = 0;
   std::uint64_t comma = 0;
+  std::uint64_t non_ascii = 0;  // bytes of 0x80 and above, wherever they are
   // Set in the block that holds a "/*" never closed: its last start. The
   // range ends there: no token ends after it, and no block follows.
   bool unclosed = false;
@@ -125,6 +109,42 @@ struct LexedBlock {
   Gap end_gap;
 };
 
+// Where a Lexer stands in its range, and what runs on into its next block.
+struct LexState {
+  const char* text;
+  std::size_t end;
+  std::size_t base;              // of the next block
+  bool done = false;             // a "/*" never closed ended the range
+  bool in_line_comment = false;  // a "//" runs on into the next block
+  // Bytes at the start of the next block that belong to a token begun before
+  // it (a comment, the ";" of a "};"), ends of tokens that fall in it, and
+  // the carries of the runs of value characters and of plain text.
+  std::uint64_t covered = 0;
+  std::uint64_t ends = 0;
+  std::uint64_t value_carry = 0;
+  std::uint64_t dirty_carry = 0;
+  std::uint64_t comma_carry = 0;
+};
+
+namespace detail {
+
+// Lexes up to `count` blocks into `blocks`, with one instruction set; returns
+// how many, 0 at the end of the range. Reads no byte of the text outside
+// [base - 1, end).
+using LexBlocks = std::size_t (*)(LexState& state, LexedBlock* blocks,
+                                  std::size_t count);
+
+struct NamedLexer {
+  const char* instructions;  // "AVX-512", "AVX2", ..., "SWAR" (plain code)
+  LexBlocks lex;
+};
+
+// The lexers compiled in that this machine can run, all alike but for their
+// instructions, the fastest first. Never empty.
+const std::vector<NamedLexer>& Lexers();
+
+}  // namespace detail
+
 // Lexes bytes [begin, end) of `text`, a block at a time. Offsets are into the
 // whole of `text`, and the character in front of a "0x" is looked up there
 // even when it lies before `begin`, so that a range sees the markers that the
@@ -133,38 +153,33 @@ struct LexedBlock {
 class Lexer {
  public:
   Lexer(std::string_view text, std::size_t begin, std::size_t end,
-        detail::Classifier classify)
-      : text_(text.data()), end_(end), classify_(classify), base_(begin) {}
+        detail::LexBlocks lex)
+      : state_{text.data(), end, begin}, lex_(lex) {}
   Lexer(std::string_view text, std::size_t begin, std::size_t end)
-      : Lexer(text, begin, end, detail::Classifiers().front().classify) {}
+      : Lexer(text, begin, end, detail::Lexers().front().lex) {}
 
-  // Lexes the next block into `block`; false when the range has no more.
-  bool Next(LexedBlock& block);
+  // The next block, or null when the range has no more. Valid until the
+  // next call.
+  const LexedBlock* Next() {
+    if (next_ == count_) {
+      count_ = lex_(state_, blocks_, kBatch);
+      next_ = 0;
+      if (count_ == 0) return nullptr;
+    }
+    return &blocks_[next_++];
+  }
 
-  const char* text() const { return text_; }
-  std::size_t end() const { return end_; }
+  const char* text() const { return state_.text; }
+  std::size_t end() const { return state_.end; }
 
  private:
-  // Where a block comment that opens at `open` ends when no "*/" closes it
-  // in its block: jumps over the blocks it covers. Returns false when it is
-  // never closed.
-  bool SkipLongComment(std::size_t open, LexedBlock& block);
+  static constexpr std::size_t kBatch = 4;
 
-  const char* text_;
-  std::size_t end_;
-  detail::Classifier classify_;
-  std::size_t base_;             // of the next block
-  bool done_ = false;            // a "/*" never closed ended the range
-  bool in_line_comment_ = false; // a "//" runs on into the next block
-  // What runs on into the next block: bytes at its start that belong to a
-  // token begun before it (a comment, the ";" of a "};"), ends of tokens
-  // that fall in it, and the carries of the runs of value characters and of
-  // plain text.
-  std::uint64_t covered_ = 0;
-  std::uint64_t ends_ = 0;
-  std::uint64_t value_carry_ = 0;
-  std::uint64_t dirty_carry_ = 0;
-  std::uint64_t comma_carry_ = 0;
+  LexState state_;
+  detail::LexBlocks lex_;
+  LexedBlock blocks_[kBatch];
+  std::size_t next_ = 0;
+  std::size_t count_ = 0;
 };
 
 // Walks bytes [begin, end) of `text` from the left, handing out each token in
@@ -178,10 +193,10 @@ class Scanner {
   Scanner(std::string_view text, std::size_t begin, std::size_t end)
       : lexer_(text, begin, end) {}
   explicit Scanner(std::string_view text) : Scanner(text, 0, text.size()) {}
-  // With the given classifier, for the tests of each one.
+  // With the given lexer, for the tests of each one.
   Scanner(std::string_view text, std::size_t begin, std::size_t end,
-          detail::Classifier classify)
-      : lexer_(text, begin, end, classify) {}
+          detail::LexBlocks lex)
+      : lexer_(text, begin, end, lex) {}
 
   Token Next() {
     if (next_ == count_) Fill();
@@ -202,9 +217,14 @@ class Scanner {
   Token tokens_[kMaxTokens];
   std::size_t next_ = 0;
   std::size_t count_ = 0;
-  bool open_ = false;  // `pending_` runs on past the blocks lexed so far
-  Token pending_{Token::kEnd, 0, 0};
-  Gap end_gap_;        // in front of the range's end
+  // The token that runs on past the blocks lexed so far, field by field: a
+  // copy of a whole Token would read them back before they are stored.
+  Token Pending(std::size_t end) const { return {pending_kind_, pending_begin_, end, pending_gap_}; }
+  bool open_ = false;
+  Token::Kind pending_kind_ = Token::kEnd;
+  std::size_t pending_begin_ = 0;
+  Gap pending_gap_;
+  Gap end_gap_;  // in front of the range's end
 };
 
 }  // namespace conversions::scan

@@ -1,5 +1,8 @@
 #include "survey.h"
 
+#include <algorithm>
+#include <bit>
+#include <memory>
 #include <vector>
 
 #include "sentences.h"
@@ -38,13 +41,136 @@ Token NthValue(std::string_view text, std::size_t begin, std::size_t end,
   return {Token::kEnd, end, end};
 }
 
-std::vector<Value> FindValues(std::string_view text, Input input) {
-  std::vector<Value> values;
-  const Survey survey = Walk(text, 0, text.size(), [&](const Token& t) {
-    if (t.kind == Token::kValue) values.push_back({t.begin, t.end});
-  });
-  CheckSurvey(text, survey, input);
-  return values;
+ValueIndex::ValueIndex(std::size_t text_size) {
+  // Chunks of about a 64th of the text's bytes in entries, from 16 to 4096:
+  // at most that much is left over, and a text has a few dozen chunks.
+  shift_ = static_cast<unsigned>(std::clamp<std::size_t>(std::bit_width(text_size / 64), 4, 12));
+  // A value and what stands between it and the next take 4 bytes or more.
+  chunks_.reserve(((text_size / 4 + 1) >> shift_) + 1);
+}
+
+// Appends values to an index, a chunk at a time.
+class ValueIndex::Writer {
+ public:
+  explicit Writer(ValueIndex& index) : index_(index) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() { index_.size_ += written_; }
+
+  void Append(std::size_t begin, std::size_t end) {
+    const std::size_t length = end - begin;
+    if (next_ != stop_ && length < kLong && begin < high_limit_) {
+      *next_++ = {static_cast<std::uint16_t>(begin), static_cast<std::uint16_t>(begin >> 16),
+                  static_cast<std::uint16_t>(length)};
+      ++written_;
+    } else {
+      AppendApart(begin, end);
+    }
+  }
+
+ private:
+  // Starts a chunk, a further 4 GiB, or a long value.
+  void AppendApart(std::size_t begin, std::size_t end);
+
+  ValueIndex& index_;
+  Entry* next_ = nullptr;  // in the last chunk, up to stop_
+  Entry* stop_ = nullptr;
+  std::size_t written_ = 0;  // by Append, not yet counted in index_.size_
+  std::size_t high_limit_ = 0;
+};
+
+void ValueIndex::Writer::AppendApart(std::size_t begin, std::size_t end) {
+  ValueIndex& index = index_;
+  index.size_ += written_;
+  written_ = 0;
+  const std::size_t chunk = std::size_t{1} << index.shift_;
+  const std::size_t at = index.size_ & (chunk - 1);
+  if (at == 0) {
+    index.chunks_.push_back(std::make_unique_for_overwrite<Entry[]>(chunk));
+    next_ = index.chunks_.back().get();
+    stop_ = next_ + chunk;
+  }
+  if constexpr (sizeof(std::size_t) > 4) {
+    while ((begin >> 32) > index.high_starts_.size()) index.high_starts_.push_back(index.size_);
+    high_limit_ = (index.high_starts_.size() + 1) << 32;
+  } else {
+    high_limit_ = SIZE_MAX;
+  }
+  const std::size_t length = end - begin;
+  if (length >= kLong) index.long_lengths_.emplace_back(index.size_, length);
+  *next_++ = {static_cast<std::uint16_t>(begin), static_cast<std::uint16_t>(begin >> 16),
+              static_cast<std::uint16_t>(std::min<std::size_t>(length, kLong))};
+  ++index.size_;
+}
+
+std::size_t ValueIndex::HighBits(std::size_t i) const {
+  // The number of 4 GiB steps at or before value i.
+  const auto steps = static_cast<std::size_t>(
+      std::upper_bound(high_starts_.begin(), high_starts_.end(), i) - high_starts_.begin());
+  if constexpr (sizeof(std::size_t) > 4) return steps << 32;
+  return 0;
+}
+
+std::size_t ValueIndex::LongLength(std::size_t i) const {
+  return std::lower_bound(long_lengths_.begin(), long_lengths_.end(),
+                          std::pair<std::size_t, std::size_t>{i, 0})->second;
+}
+
+bool operator==(const ValueIndex& index, const std::vector<Value>& values) {
+  return std::equal(index.begin(), index.end(), values.begin(), values.end());
+}
+
+ValueIndex FindValues(std::string_view text, Input input) {
+  // A text with a fault, token by token: the refusal names the first.
+  const auto refuse = [text, input] {
+    ValueIndex values(text.size());
+    {
+      ValueIndex::Writer writer(values);
+      const Survey survey = Walk(text, 0, text.size(), [&](const Token& t) {
+        if (t.kind == Token::kValue) writer.Append(t.begin, t.end);
+      });
+      CheckSurvey(text, survey, input);
+    }
+    return values;
+  };
+
+  ValueIndex index(text.size());
+  {
+    ValueIndex::Writer writer(index);
+    scan::Lexer lexer(text, 0, text.size());
+    std::uint64_t empty_carry = 0;  // values at the last two bytes of a block
+    bool open = false;              // a value runs on past the block
+    std::size_t open_begin = 0;
+    while (const scan::LexedBlock* block = lexer.Next()) {
+      std::uint64_t starts = block->values;
+      std::uint64_t ends = block->value_ends;
+      // A "0X" value, a "/*" never closed, or an empty value: its end is two
+      // bytes after its start.
+      if (block->uppers != 0 || block->unclosed || (((starts << 2) | empty_carry) & ends) != 0) {
+        return refuse();
+      }
+      empty_carry = starts >> 62;
+      if (open) {
+        if (ends == 0) continue;
+        writer.Append(open_begin, block->base + static_cast<std::size_t>(std::countr_zero(ends)));
+        ends &= ends - 1;
+        open = false;
+      }
+      while (starts != 0) {
+        const std::size_t begin = block->base + static_cast<std::size_t>(std::countr_zero(starts));
+        starts &= starts - 1;
+        if (ends == 0) {
+          open = true;
+          open_begin = begin;
+          break;
+        }
+        writer.Append(begin, block->base + static_cast<std::size_t>(std::countr_zero(ends)));
+        ends &= ends - 1;
+      }
+    }
+    if (open) writer.Append(open_begin, text.size());
+  }
+  return index;
 }
 
 }  // namespace conversions

@@ -96,7 +96,7 @@ bool Fits(const Number& number, int bits) {
 Image Draw(std::string_view text, const Layout& layout) {
   CheckLayout(layout);
 
-  std::vector<Value> values;
+  conversions::ValueIndex values;
   try {
     values = conversions::FindValues(text, Input::kText);
   } catch (const conversions::ConversionError& error) {

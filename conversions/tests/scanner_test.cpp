@@ -50,8 +50,8 @@ void ExpectSameTokens(std::string_view text, std::size_t begin, std::size_t end)
   text.copy(copy.get(), end);
   const std::string_view exact(copy.get(), end);
   const std::vector<Found> expected = Tokens(ReferenceScanner(exact, begin, end));
-  for (const auto& [instructions, classify] : conversions::scan::detail::Classifiers()) {
-    ASSERT_EQ(Tokens(Scanner(exact, begin, end, classify)), expected)
+  for (const auto& [instructions, lex] : conversions::scan::detail::Lexers()) {
+    ASSERT_EQ(Tokens(Scanner(exact, begin, end, lex)), expected)
         << instructions << ", range [" << begin << ", " << end << ") of "
         << testing::PrintToString(std::string(text));
   }

@@ -50,6 +50,9 @@
 #define SPRITECONV_CONVERSIONS_CONVERSIONS_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -104,6 +107,96 @@ struct Value {
   friend bool operator==(const Value&, const Value&) = default;
 };
 
+// The values that FindValues finds, in order, read as a sequence of Value:
+// size(), empty(), operator[], front(), back() and iteration each give a
+// Value (by value, not by reference). It holds 6 bytes a value (the low 32
+// bits of its start, and its length), so that the index of a text of
+// "0xab," values takes little more room than the text; a value of 65,535
+// bytes or more, and each 4 GiB of text, take a few bytes more apart.
+//
+//   const ValueIndex values = FindValues("{0xab,0xcd}");
+//   values.size() == 2, values[1] == Value{6, 10}, values.back() == values[1]
+//   for (const Value value : values) { ... }
+class ValueIndex {
+ public:
+  class Iterator;
+
+  ValueIndex() = default;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Value operator[](std::size_t i) const;
+  Value front() const { return (*this)[0]; }
+  Value back() const { return (*this)[size_ - 1]; }
+  Iterator begin() const;
+  Iterator end() const;
+
+  friend bool operator==(const ValueIndex& index, const std::vector<Value>& values);
+
+ private:
+  friend ValueIndex FindValues(std::string_view text, Input input);
+
+  struct Entry {
+    std::uint16_t begin_low;   // bits 0 to 15 of the start
+    std::uint16_t begin_high;  // bits 16 to 31
+    std::uint16_t length;      // kLong: in long_lengths_
+  };
+  static constexpr std::uint16_t kLong = 0xFFFF;
+
+  class Writer;  // fills an index as FindValues finds values
+
+  // An index for a text of `text_size` bytes: entries go in chunks of a size
+  // that grows with the text, so that none is ever moved and little room is
+  // left over.
+  explicit ValueIndex(std::size_t text_size);
+  std::size_t HighBits(std::size_t i) const;    // of the start, from bit 32 on
+  std::size_t LongLength(std::size_t i) const;  // of a value of kLong bytes or more
+
+  std::vector<std::unique_ptr<Entry[]>> chunks_;
+  unsigned shift_ = 0;  // a chunk holds 2^shift_ entries
+  std::size_t size_ = 0;
+  std::vector<std::size_t> high_starts_;  // the first value at or after each further 4 GiB
+  std::vector<std::pair<std::size_t, std::size_t>> long_lengths_;  // index and length
+};
+
+class ValueIndex::Iterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = Value;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = Value;
+
+  Iterator() = default;
+  Iterator(const ValueIndex* index, std::size_t i) : index_(index), i_(i) {}
+  Value operator*() const { return (*index_)[i_]; }
+  Iterator& operator++() {
+    ++i_;
+    return *this;
+  }
+  Iterator operator++(int) {
+    Iterator before = *this;
+    ++i_;
+    return before;
+  }
+  friend bool operator==(const Iterator& a, const Iterator& b) { return a.i_ == b.i_; }
+
+ private:
+  const ValueIndex* index_ = nullptr;
+  std::size_t i_ = 0;
+};
+
+inline Value ValueIndex::operator[](std::size_t i) const {
+  const Entry& entry = chunks_[i >> shift_][i & ((std::size_t{1} << shift_) - 1)];
+  std::size_t begin = entry.begin_low | static_cast<std::size_t>(entry.begin_high) << 16;
+  if (!high_starts_.empty()) begin |= HighBits(i);
+  const std::size_t length = entry.length == kLong ? LongLength(i) : entry.length;
+  return {begin, begin + length};
+}
+
+inline ValueIndex::Iterator ValueIndex::begin() const { return {this, 0}; }
+inline ValueIndex::Iterator ValueIndex::end() const { return {this, size_}; }
+
 // The values of `text`, in order, found by the rules above, for callers that
 // read values one by one. `input` is what a refusal names.
 //
@@ -114,8 +207,7 @@ struct Value {
 // Throws ConversionError for a "/*" that is never closed, an empty value, and
 // a value written "0X": "0x12 /* open", "0xab,0x,0xcd", "{0x12,0X34};". Of
 // several empty and "0X" values, the first is named.
-std::vector<Value> FindValues(std::string_view text,
-                              Input input = Input::kText);
+ValueIndex FindValues(std::string_view text, Input input = Input::kText);
 
 // Joins each pair of neighbouring values into one, the first of the pair in
 // front. Text in front of the first value is copied unchanged; the second
