@@ -1,7 +1,11 @@
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "conversions/conversions.h"
+#include "output.h"
+#include "paths.h"
 #include "planes.h"
 #include "sentences.h"
 #include "survey.h"
@@ -116,8 +120,51 @@ Layers CutLayers(std::string_view layers) {
   return cut;
 }
 
-// Both members of InterleavePlanes; `mask` is null for two planes.
-std::string Interleave(std::string_view layers, const std::string_view* mask) {
+}  // namespace
+
+namespace paths {
+
+std::optional<std::string> InterleavePlanesByBlocks(std::string_view layers,
+                                                    const std::string_view* mask) {
+  // Two arrays: layer 1 up to the first "};", which the first "};" in the
+  // text is unless a comment holds it, and layer 2 after it, which must end
+  // with the second and last.
+  const std::string_view trimmed = text::Trim(layers);
+  const std::size_t begin = static_cast<std::size_t>(trimmed.data() - layers.data());
+  const std::size_t end = begin + trimmed.size();
+  const std::size_t closer = trimmed.find("};");
+  if (closer == std::string_view::npos) return std::nullopt;
+  const std::size_t middle = begin + closer + 2;
+
+  PieceReader planes[3] = {
+      {layers, begin, middle, true},
+      {layers, middle, end, true},
+      {mask ? *mask : std::string_view(), 0, mask ? mask->size() : 0, false}};
+  const std::string_view texts[3] = {layers, layers, mask ? *mask : std::string_view()};
+  const int plane_count = mask ? 3 : 2;
+
+  // Each piece goes in whole, a "};" as ",": the most the result can need.
+  Output out(end - begin + (mask ? mask->size() : 0));
+  bool any = false;
+  while (const Piece* first = planes[0].Next()) {
+    any = true;
+    for (int p = 0; p < plane_count; ++p) {
+      const Piece* piece = p == 0 ? first : planes[p].Next();
+      if (piece == nullptr) return std::nullopt;  // fewer values than layer 1
+      out.Append(texts[p], piece->begin, piece->end);
+      if (piece->closer) out.Push(',');
+    }
+  }
+  // Every plane read to its end, as many values in each, the last of each
+  // with its "};".
+  for (int p = 0; p < plane_count; ++p) {
+    if ((p > 0 && planes[p].Next() != nullptr) || !planes[p].regular()) return std::nullopt;
+  }
+  if (!any) return std::nullopt;
+  return out.Take();
+}
+
+std::string InterleavePlanesByTokens(std::string_view layers, const std::string_view* mask) {
   const Layers cut = CutLayers(layers);
   if (cut.count1 == 0) return {};
 
@@ -156,6 +203,18 @@ std::string Interleave(std::string_view layers, const std::string_view* mask) {
   }
   result.Finish();
   return out;
+}
+
+}  // namespace paths
+
+namespace {
+
+// Both members of InterleavePlanes; `mask` is null for two planes.
+std::string Interleave(std::string_view layers, const std::string_view* mask) {
+  if (std::optional<std::string> result = paths::InterleavePlanesByBlocks(layers, mask)) {
+    return std::move(*result);
+  }
+  return paths::InterleavePlanesByTokens(layers, mask);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "planes.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "sentences.h"
 #include "survey.h"
@@ -98,6 +99,85 @@ void Result::Finish() {
     sentences::Refuse(sentences::LostValues(values_after_, closers_), first_after_);
   }
   out_.resize(kept_);
+}
+
+bool PieceReader::Fill() {
+  next_ = 0;
+  count_ = 0;
+  while (count_ == 0) {
+    const scan::LexedBlock* block = lexer_.Next();
+    if (block == nullptr) {
+      if (open_) regular_ = false;  // no "};" behind the last value
+      return false;
+    }
+    if (!Read(*block)) {
+      regular_ = false;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PieceReader::Read(const scan::LexedBlock& block) {
+  const std::uint64_t values = block.values;
+  const std::uint64_t closers = block.closers;
+  const std::uint64_t bounds = values | closers;  // where pieces end
+  if (block.uppers != 0 || block.unclosed ||
+      (((values << 2) | empty_carry_) & block.value_ends) != 0) {  // an empty value
+    return false;
+  }
+  empty_carry_ = values >> 62;
+  if (one_array_) {
+    // Nothing more after the first "};".
+    if (closed_ && bounds != 0) return false;
+    if (closers != 0) {
+      if ((bounds >> std::countr_zero(closers) >> 1) != 0) return false;
+      closed_ = true;
+    }
+  }
+
+  // Each piece runs from its value to the next bound: adding a bit after each
+  // value to the bytes that are no bound carries through its run of bytes
+  // and sets the bound's bit. `inside` is the run, `ends` the bounds reached.
+  const std::uint64_t not_bound = ~bounds;
+  std::uint64_t carry = piece_carry_;
+  const std::uint64_t sum = scan::AddWithCarry(not_bound, values << 1, carry);
+  piece_carry_ = carry | (values >> 63);
+  const std::uint64_t inside = not_bound & ~sum;
+  std::uint64_t ends = sum & bounds;
+
+  // Every gap within a piece holds only commas and white space, and a piece
+  // ends at a "};" or holds a comma.
+  const std::uint64_t gaps = inside | ends;
+  if ((block.dirty & gaps) != 0) return false;
+  std::uint64_t comma = comma_carry_;
+  const std::uint64_t with_comma =
+      scan::RunEnds(inside, block.comma & inside, comma) | (block.comma & ends) | (closers & ends);
+  comma_carry_ = comma;
+  if ((ends & ~with_comma) != 0) return false;
+  std::uint64_t begins = values;
+  Piece* out = pieces_;
+  if (open_) {
+    if (ends == 0) return true;  // the piece runs on past the block
+    const int end = std::countr_zero(ends);
+    ends &= ends - 1;
+    *out++ = {open_begin_, block.base + static_cast<std::size_t>(end), ((closers >> end) & 1) != 0};
+    open_ = false;
+  }
+  while (begins != 0) {
+    const std::size_t begin = block.base + static_cast<std::size_t>(std::countr_zero(begins));
+    begins &= begins - 1;
+    if (ends == 0) {
+      open_ = true;
+      open_begin_ = begin;
+      break;
+    }
+    const int end = std::countr_zero(ends);
+    ends &= ends - 1;
+    *out++ = {begin, block.base + static_cast<std::size_t>(end), ((closers >> end) & 1) != 0};
+  }
+  count_ = static_cast<std::size_t>(out - pieces_);
+  return true;
 }
 
 }  // namespace conversions

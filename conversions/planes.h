@@ -5,6 +5,7 @@
 #define SPRITECONV_CONVERSIONS_PLANES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +101,62 @@ class Result {
   std::size_t values_after_ = 0;  // values since the last "};"
   Place first_after_;             // the first of them
   std::optional<Fault> fault_;    // the first, which is the first in the result
+};
+
+// A value of a plane as the piece of the result it makes: text[begin, end),
+// the value and what follows it up to the next value, or up to the "};" that
+// ends its array, which the result writes as ",".
+struct Piece {
+  std::size_t begin;
+  std::size_t end;
+  bool closer;  // a "};" stands at `end`
+};
+
+// The pieces of a plane, read a block at a time, for planes of the usual
+// kind only (paths.h): where Result would note a fault or refuse, and where a
+// plane has a rarer form, it stops and says so with regular() == false.
+// Regular is a plane in which:
+//   - no value is empty or written "0X", and every comment is closed;
+//   - between each value and the next one or the "};" behind it stand only
+//     commas, white space and comments, and a comma or the "};";
+//   - the last value has a "};" behind it;
+//   - with `one_array`, no value and no "};" come after the first "};".
+class PieceReader {
+ public:
+  PieceReader(std::string_view text, std::size_t begin, std::size_t end, bool one_array)
+      : lexer_(text, begin, end), one_array_(one_array) {}
+
+  // The next piece; null at the plane's end or where it is not regular.
+  const Piece* Next() {
+    if (next_ == count_ && !Fill()) return nullptr;
+    return &pieces_[next_++];
+  }
+
+  bool regular() const { return regular_; }
+
+ private:
+  // Pieces start at least 4 bytes apart, and one is carried in.
+  static constexpr std::size_t kMaxPieces = 17;
+
+  // Fills the buffer from the next blocks; false at the end, or where the
+  // plane is not regular.
+  bool Fill();
+  bool Read(const scan::LexedBlock& block);
+
+  scan::Lexer lexer_;
+  bool one_array_;
+  bool regular_ = true;
+  bool closed_ = false;  // the first "};" has come
+  Piece pieces_[kMaxPieces];
+  std::size_t next_ = 0;
+  std::size_t count_ = 0;
+  // What runs on past a block: a piece (its begin), and the carries of its
+  // run of bytes and of the commas in it; empty values.
+  bool open_ = false;
+  std::size_t open_begin_ = 0;
+  std::uint64_t piece_carry_ = 0;
+  std::uint64_t comma_carry_ = 0;
+  std::uint64_t empty_carry_ = 0;
 };
 
 }  // namespace conversions

@@ -36,25 +36,6 @@ constexpr std::uint64_t Bit(std::size_t n) { return std::uint64_t{1} << n; }
 
 inline int Lowest(std::uint64_t bits) { return std::countr_zero(bits); }
 
-// a + b + carry, the carry in and out of bit 63 in `carry` (0 or 1). Adding
-// a bit at the start of a run of set bits in `a` clears the run and sets the
-// bit after it, or carries out of the word: this finds where runs end.
-inline std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, std::uint64_t& carry) {
-  std::uint64_t sum = 0;
-  const bool out1 = __builtin_add_overflow(a, b, &sum);
-  const bool out2 = __builtin_add_overflow(sum, carry, &sum);
-  carry = static_cast<std::uint64_t>(out1 || out2);
-  return sum;
-}
-
-// The bit after every run of set bits in `run` that holds a bit of `marked`
-// (a subset of `run`); `carry` as AddWithCarry's, for runs that cross blocks.
-// A run of n bits from bit k plus any of its bits is at least 2^(k+n) and
-// less than 2^(k+n+1): the bit after the run is set, and nothing beyond it.
-inline std::uint64_t RunEnds(std::uint64_t run, std::uint64_t marked, std::uint64_t& carry) {
-  return AddWithCarry(run, marked, carry) & ~run;
-}
-
 // IsValueChar as a table, for the byte in front of a block.
 inline constexpr auto kValueChars = [] {
   std::array<bool, 256> value{};
@@ -179,12 +160,10 @@ HWY_INLINE std::uint64_t Bits(D d, hn::Mask<D> mask) {
   return bits;
 }
 
-using shared::AddWithCarry;
 using shared::Bit;
 using shared::kBlock;
 using shared::Lowest;
 using shared::LowBits;
-using shared::RunEnds;
 
 // Lexes up to `count` blocks with `classify`; see detail::LexBlocks. Compiled
 // for each instruction set, so that the classifier is inlined.
@@ -298,6 +277,7 @@ HWY_INLINE std::size_t LexWith(LexState& state, LexedBlock* blocks, std::size_t 
     block.value_ends = value_ends;
     block.dirty = dirty;
     block.comma = comma;
+    block.value_bytes = value_bytes;
     block.non_ascii = m.non_ascii;
     block.unclosed = unclosed;
     block.last = last || unclosed;

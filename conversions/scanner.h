@@ -33,6 +33,32 @@ constexpr bool IsValueChar(char c) {
          (u >= 'A' && u <= 'Z') || u == '_';
 }
 
+// Bit i set where bits 0 to i of `bits` hold an odd number of set bits:
+// runs from each odd set bit up to, not including, the next.
+constexpr std::uint64_t PrefixXor(std::uint64_t bits) {
+  for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+  return bits;
+}
+
+// a + b + carry, the carry in and out of bit 63 in `carry` (0 or 1). Adding
+// a bit at the start of a run of set bits in `a` clears the run and sets the
+// bit after it, or carries out of the word: this finds where runs end.
+inline std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, std::uint64_t& carry) {
+  std::uint64_t sum = 0;
+  const bool out1 = __builtin_add_overflow(a, b, &sum);
+  const bool out2 = __builtin_add_overflow(sum, carry, &sum);
+  carry = static_cast<std::uint64_t>(out1 || out2);
+  return sum;
+}
+
+// The bit after every run of set bits in `run` that holds a bit of `marked`
+// (a subset of `run`); `carry` as AddWithCarry's, for runs that cross blocks.
+// A run of n bits from bit k plus any of its bits is at least 2^(k+n) and
+// less than 2^(k+n+1): the bit after the run is set, and nothing beyond it.
+inline std::uint64_t RunEnds(std::uint64_t run, std::uint64_t marked, std::uint64_t& carry) {
+  return AddWithCarry(run, marked, carry) & ~run;
+}
+
 // What the plain text in front of a token holds: the bytes between it and
 // the token before it (or the start of the range) that belong to no token.
 // For the end of the range, the plain text up to it; after a "/*" that is
@@ -99,7 +125,8 @@ struct LexedBlock {
   // byte of the next token, or the end of the range (Gap).
   std::uint64_t dirty = 0;
   std::uint64_t comma = 0;
-  std::uint64_t non_ascii = 0;  // bytes of 0x80 and above, wherever they are
+  std::uint64_t value_bytes = 0;  // the bytes of values and "0X" values
+  std::uint64_t non_ascii = 0;    // bytes of 0x80 and above, wherever they are
   // Set in the block that holds a "/*" never closed: its last start. The
   // range ends there: no token ends after it, and no block follows.
   bool unclosed = false;
