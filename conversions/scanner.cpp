@@ -43,25 +43,75 @@ inline constexpr auto kValueChars = [] {
   return value;
 }();
 
-// A marker needs a byte in front that is no value character: drops the
-// markers of `m` that have one.
-inline void KeepMarkers(const char* text, std::size_t base, BlockMasks& m) {
+// The class bits of a byte, from a table for each half of it: a class holds
+// the bytes whose two halves both have its bit. Value characters are five
+// rectangles, separators two, line ends one.
+inline constexpr std::uint8_t kValueClasses = 0x1F;
+inline constexpr std::uint8_t kSeparatorClasses = 0x60;
+inline constexpr std::uint8_t kLineEndClass = 0x80;
+inline constexpr std::array<std::uint8_t, 16> kLowHalfClasses = [] {
+  std::array<std::uint8_t, 16> table{};
+  for (int low = 0; low < 16; ++low) {
+    std::uint8_t bits = 0x10;                      // 0x80 to 0xFF
+    if (low <= 9) bits |= 0x01;                    // digits, 0x30 to 0x39
+    if (low >= 1) bits |= 0x02;                    // "A" to "O", "a" to "o"
+    if (low <= 0xA) bits |= 0x04;                  // "P" to "Z", "p" to "z"
+    if (low == 0xF) bits |= 0x08;                  // "_", 0x5F
+    if (low == 0 || low == 0xC) bits |= 0x20;      // " " and ","
+    if (low >= 9 && low <= 0xD) bits |= 0x40;      // tab, LF, VT, FF, CR
+    if (low == 0xA || low == 0xD) bits |= 0x80;    // LF and CR
+    table[low] = bits;
+  }
+  return table;
+}();
+inline constexpr std::array<std::uint8_t, 16> kHighHalfClasses = {
+    0x40 | 0x80, 0, 0x20, 0x01, 0x02, 0x04 | 0x08, 0x02, 0x04,
+    0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10};
+
+// The bytes of a block of each class a classifier tells apart, bit i for
+// byte i; bytes past the range's end belong to none.
+struct ByteMasks {
+  std::uint64_t zero = 0, x = 0, upper_x = 0, brace = 0, semicolon = 0;
+  std::uint64_t slash = 0, star = 0, comma = 0;
+  std::uint64_t not_value = 0, separator = 0, line_end = 0, non_ascii = 0;
+};
+
+// The classes of the block at `base` made into BlockMasks: a pair of bytes
+// is a byte whose next byte is of the second class, the next byte of the
+// block's last byte being the first byte of the next block, and a marker
+// needs a byte in front that is no value character.
+inline BlockMasks Combine(const ByteMasks& b, const char* text, std::size_t base,
+                          std::size_t end) {
+  const char after = base + kBlock < end ? text[base + kBlock] : '\0';
+  const auto next = [after](std::uint64_t second, char c) {
+    return (second >> 1) | (std::uint64_t{after == c} << (kBlock - 1));
+  };
   const bool value_in_front = base > 0 && kValueChars[static_cast<unsigned char>(text[base - 1])];
-  const std::uint64_t no_value_before = (m.not_value << 1) | std::uint64_t{!value_in_front};
-  m.lower &= no_value_before;
-  m.upper &= no_value_before;
+  const std::uint64_t no_value_before = (b.not_value << 1) | std::uint64_t{!value_in_front};
+  BlockMasks m;
+  m.lower = b.zero & next(b.x, 'x') & no_value_before;
+  m.upper = b.zero & next(b.upper_x, 'X') & no_value_before;
+  m.closers = b.brace & next(b.semicolon, ';');
+  m.block_open = b.slash & next(b.star, '*');
+  m.line_open = b.slash & next(b.slash, '/');
+  m.not_value = b.not_value;
+  m.line_end = b.line_end;
+  m.star_slash = b.star & next(b.slash, '/');
+  m.separator = b.separator;
+  m.comma = b.comma;
+  m.non_ascii = b.non_ascii;
+  return m;
 }
 
-// The block at `base` and the byte after it, which completes a pair at its
-// last byte. Near the end of the range the bytes are copied into `padded` and
-// followed by zero bytes, which belong to no class, so that no load reads
-// past the end and no bit is set for a byte past it.
+// The block at `base`. Near the end of the range its bytes are copied into
+// `padded` and followed by zero bytes, which belong to no class, so that no
+// load reads past the end and no bit is set for a byte past it.
 inline const unsigned char* BlockBytes(const char* text, std::size_t base,
                                        std::size_t end, unsigned char* padded,
                                        std::size_t padded_size) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text + base);
   const std::size_t in_range = end - base;
-  if (in_range > kBlock) return bytes;
+  if (in_range >= kBlock) return bytes;
   std::memset(padded, 0, padded_size);
   std::memcpy(padded, bytes, in_range);
   return padded;
@@ -107,36 +157,33 @@ inline std::uint64_t Load(const unsigned char* bytes) {
 
 struct Classify {
   BlockMasks operator()(const char* text, std::size_t base, std::size_t end) const {
-    unsigned char padded[kBlock + 8];
+    unsigned char padded[kBlock];
     const unsigned char* bytes = BlockBytes(text, base, end, padded, sizeof padded);
-    BlockMasks m;
+    ByteMasks b;
     for (std::size_t i = 0; i < kBlock; i += 8) {
       const std::uint64_t c = Load(bytes + i);
-      const std::uint64_t next = Load(bytes + i + 1);
       const std::uint64_t folded = c | (kOnes * 0x20);
       const std::uint64_t value_char = (c & kHigh) | Within(c, '0', 10) |
                                        Within(folded, 'a', 26) | Is(c, '_');
-      const std::uint64_t zero = Is(c, '0');
-      const std::uint64_t slash = Is(c, '/');
-      const std::uint64_t next_slash = Is(next, '/');
       const std::uint64_t comma = Is(c, ',');
       const auto add = [i](std::uint64_t& bits, std::uint64_t flags) {
         bits |= Gather(flags) << i;
       };
-      add(m.lower, zero & Is(next, 'x'));
-      add(m.upper, zero & Is(next, 'X'));
-      add(m.closers, Is(c, '}') & Is(next, ';'));
-      add(m.block_open, slash & Is(next, '*'));
-      add(m.line_open, slash & next_slash);
-      add(m.not_value, ~value_char & kHigh);
-      add(m.line_end, Is(c, '\r') | Is(c, '\n'));
-      add(m.star_slash, Is(c, '*') & next_slash);
-      add(m.separator, comma | Is(c, ' ') | Within(c, '\t', 5));
-      add(m.comma, comma);
-      add(m.non_ascii, c & kHigh);
+      add(b.zero, Is(c, '0'));
+      add(b.x, Is(c, 'x'));
+      add(b.upper_x, Is(c, 'X'));
+      add(b.brace, Is(c, '}'));
+      add(b.semicolon, Is(c, ';'));
+      add(b.slash, Is(c, '/'));
+      add(b.star, Is(c, '*'));
+      add(b.comma, comma);
+      add(b.not_value, ~value_char & kHigh);
+      // Tab, LF, VT, FF and CR are 9 to 13.
+      add(b.separator, comma | Is(c, ' ') | Within(c, '\t', 5));
+      add(b.line_end, Is(c, '\r') | Is(c, '\n'));
+      add(b.non_ascii, c & kHigh);
     }
-    KeepMarkers(text, base, m);
-    return m;
+    return Combine(b, text, base, end);
   }
 };
 
@@ -169,7 +216,7 @@ using shared::LowBits;
 // for each instruction set, so that the classifier is inlined.
 template <typename Classify>
 HWY_INLINE std::size_t LexWith(LexState& state, LexedBlock* blocks, std::size_t count,
-                       Classify classify) {
+                               const Classify& classify) {
   LexState s = state;
   std::size_t lexed = 0;
   for (; lexed < count && !s.done && s.base < s.end; ++lexed) {
@@ -301,55 +348,57 @@ HWY_INLINE std::size_t LexWith(LexState& state, LexedBlock* blocks, std::size_t 
 }
 
 // Classifies blocks with vector operations; made once for a run of blocks,
-// so that the constants it compares with are set up once.
+// so that the constants it compares with are set up once. Single bytes are
+// compared; value characters, separators and line ends are looked up by the
+// two halves of each byte in two tables of 16 entries, whose entries AND
+// to a byte of class bits: each class is one or more rectangles of high
+// half by low half.
 class Classify {
  public:
+  HWY_INLINE Classify() {}
+
   HWY_INLINE BlockMasks operator()(const char* text, std::size_t base,
                                    std::size_t end) const {
-    HWY_ALIGN unsigned char padded[2 * kBlock];
+    HWY_ALIGN unsigned char padded[kBlock];
     const unsigned char* bytes = shared::BlockBytes(text, base, end, padded, sizeof padded);
-    BlockMasks m;
+    shared::ByteMasks b;
     for (std::size_t i = 0; i < kBlock; i += hn::Lanes(d_)) {
       const V c = hn::LoadU(d_, bytes + i);
-      const V next = hn::LoadU(d_, bytes + i + 1);
-      // low <= v < low + count, as one unsigned comparison
-      const auto within = [&](V v, V low, V count) { return hn::Lt(hn::Sub(v, low), count); };
-      const auto high = hn::Gt(c, k7F_);
-      const auto value_char =
-          hn::Or(hn::Or(high, within(c, k0_, k10_)),
-                 hn::Or(within(hn::Or(c, k20_), ka_, k26_), hn::Eq(c, kUnderscore_)));
-      const auto zero = hn::Eq(c, k0_);
-      const auto slash = hn::Eq(c, kSlash_);
-      const auto next_slash = hn::Eq(next, kSlash_);
-      const auto comma = hn::Eq(c, kComma_);
+      const V classes = hn::And(hn::TableLookupBytes(low_table_, hn::And(c, k0F_)),
+                                hn::TableLookupBytes(high_table_, hn::ShiftRight<4>(c)));
       const auto add = [&](std::uint64_t& bits, auto mask) { bits |= Bits(d_, mask) << i; };
-      add(m.lower, hn::And(zero, hn::Eq(next, kx_)));
-      add(m.upper, hn::And(zero, hn::Eq(next, kX_)));
-      add(m.closers, hn::And(hn::Eq(c, kBrace_), hn::Eq(next, kSemicolon_)));
-      add(m.block_open, hn::And(slash, hn::Eq(next, kStar_)));
-      add(m.line_open, hn::And(slash, next_slash));
-      add(m.not_value, hn::Not(value_char));
-      add(m.line_end, hn::Or(hn::Eq(c, kCr_), hn::Eq(c, kLf_)));
-      add(m.star_slash, hn::And(hn::Eq(c, kStar_), next_slash));
-      add(m.separator, hn::Or(hn::Or(comma, hn::Eq(c, kSpace_)), within(c, kTab_, k5_)));
-      add(m.comma, comma);
-      add(m.non_ascii, high);
+      add(b.zero, hn::Eq(c, k0_));
+      add(b.x, hn::Eq(c, kx_));
+      add(b.upper_x, hn::Eq(c, kX_));
+      add(b.brace, hn::Eq(c, kBrace_));
+      add(b.semicolon, hn::Eq(c, kSemicolon_));
+      add(b.slash, hn::Eq(c, kSlash_));
+      add(b.star, hn::Eq(c, kStar_));
+      add(b.comma, hn::Eq(c, kComma_));
+      add(b.not_value, hn::Eq(hn::And(classes, kValue_), kZero_));
+      add(b.separator, hn::Ne(hn::And(classes, kSeparator_), kZero_));
+      add(b.line_end, hn::Ne(hn::And(classes, kLineEnd_), kZero_));
+      add(b.non_ascii, hn::RebindMask(d_, hn::Lt(hn::BitCast(di_, c), hn::Zero(di_))));
     }
-    shared::KeepMarkers(text, base, m);
-    return m;
+    return shared::Combine(b, text, base, end);
   }
 
  private:
   using D = hn::ScalableTag<std::uint8_t>;
+  using DI = hn::ScalableTag<std::int8_t>;
   using V = hn::Vec<D>;
-  static V Of(char c) { return hn::Set(D(), static_cast<std::uint8_t>(c)); }
+  HWY_INLINE static V Of(std::uint8_t c) { return hn::Set(D(), c); }
+  HWY_INLINE static V Table(const std::array<std::uint8_t, 16>& table) {
+    return hn::LoadDup128(D(), table.data());
+  }
 
   D d_;
+  DI di_;
   V k0_ = Of('0'), kx_ = Of('x'), kX_ = Of('X'), kBrace_ = Of('}'), kSemicolon_ = Of(';');
-  V kSlash_ = Of('/'), kStar_ = Of('*'), kCr_ = Of('\r'), kLf_ = Of('\n');
-  V kComma_ = Of(','), kSpace_ = Of(' '), kUnderscore_ = Of('_');
-  V ka_ = Of('a'), k20_ = Of(0x20), k7F_ = Of(0x7F), k10_ = Of(10), k26_ = Of(26);
-  V kTab_ = Of('\t'), k5_ = Of(5);  // tab, LF, VT, FF and CR are 9 to 13
+  V kSlash_ = Of('/'), kStar_ = Of('*'), kComma_ = Of(','), k0F_ = Of(0x0F), kZero_ = Of(0);
+  V kValue_ = Of(shared::kValueClasses), kSeparator_ = Of(shared::kSeparatorClasses);
+  V kLineEnd_ = Of(shared::kLineEndClass);
+  V low_table_ = Table(shared::kLowHalfClasses), high_table_ = Table(shared::kHighHalfClasses);
 };
 
 std::size_t LexBlocks(LexState& state, LexedBlock* blocks, std::size_t count) {

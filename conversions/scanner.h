@@ -200,7 +200,7 @@ class Lexer {
   std::size_t end() const { return state_.end; }
 
  private:
-  static constexpr std::size_t kBatch = 4;
+  static constexpr std::size_t kBatch = 8;
 
   LexState state_;
   detail::LexBlocks lex_;

@@ -26,8 +26,8 @@ void CheckSameTokens(std::string_view text, std::size_t begin, std::size_t end) 
   const auto copy = std::make_unique<char[]>(end);
   text.copy(copy.get(), end);
   const std::string_view exact(copy.get(), end);
-  for (const auto& classifier : conversions::scan::detail::Classifiers()) {
-    Scanner fast(exact, begin, end, classifier.classify);
+  for (const auto& lexer : conversions::scan::detail::Lexers()) {
+    Scanner fast(exact, begin, end, lexer.lex);
     ReferenceScanner reference(exact, begin, end);
     for (;;) {
       const Token got = fast.Next();

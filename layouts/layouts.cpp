@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <optional>
 
 namespace layouts {
@@ -185,6 +186,24 @@ class PositionWalker {
   std::size_t row_ = 0;
   std::size_t tile_ = 0;    // the position the tile starts at
 };
+
+// The most values in a run of whole tiles of two layouts whose moves Convert
+// keeps.
+constexpr std::uint64_t kMaxPeriod = 4096;
+
+// Copies `size` bytes: for a value of a few bytes, two moves of 4 or 8 bytes
+// that overlap, in place of a call.
+inline void CopyShort(char* to, const char* from, std::size_t size) {
+  if (size >= 8 && size <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
 
 // Values in a tile of `layout` as CheckFills counts them: for a layout
 // without ROWS, a block of every plane. Wide enough for any ROWS and BLOCK.
@@ -379,15 +398,38 @@ std::string Convert(std::string_view text, const Layout& from, const Layout& to)
   char* const out = result.data();
   std::size_t written = 0;  // result[0, written) is final
   std::size_t copied = 0;   // ... and holds text[0, copied), values moved
-  SlotWalker walk(target);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto& moved = values[sources[walk.Next().plane].Next()];
-    const std::size_t gap = values[i].begin - copied;
+  // Puts `moved` where `here` was.
+  const auto move = [&](conversions::Value here, conversions::Value moved) {
+    const std::size_t gap = here.begin - copied;
     if (written != copied) std::memcpy(out + written, text.data() + copied, gap);
     written += gap;
-    std::memcpy(out + written, text.data() + moved.begin, moved.end - moved.begin);
+    CopyShort(out + written, text.data() + moved.begin, moved.end - moved.begin);
     written += moved.end - moved.begin;
-    copied = values[i].end;
+    copied = here.end;
+  };
+  SlotWalker walk(target);
+  // Between layouts with ROWS the values move alike in every run of whole
+  // tiles of both: the moves of the first run, found once, serve for all,
+  // and each run's values are read before any is written.
+  const std::uint64_t period = from.rows() > 0 && to.rows() > 0
+                                   ? std::lcm(FillUnit(from), FillUnit(to))
+                                   : 0;
+  if (period > 0 && period <= kMaxPeriod) {
+    std::vector<std::uint32_t> moves(static_cast<std::size_t>(period));
+    for (std::uint32_t& source : moves) {
+      source = static_cast<std::uint32_t>(sources[walk.Next().plane].Next());
+    }
+    std::vector<conversions::Value> run(moves.size());
+    const std::uint32_t* const from_at = moves.data();
+    conversions::Value* const window = run.data();
+    for (std::size_t first = 0; first < count; first += run.size()) {
+      for (std::size_t k = 0; k < run.size(); ++k) window[k] = values[first + k];
+      for (std::size_t k = 0; k < run.size(); ++k) move(window[k], window[from_at[k]]);
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      move(values[i], values[sources[walk.Next().plane].Next()]);
+    }
   }
   // The values took as many bytes as they left, so the text after the last
   // one is in place.
@@ -408,11 +450,12 @@ std::string Split(std::string_view text) {
           ? text.substr(values[0].end, separator_end - values[0].end)
           : std::string_view(",");
 
-  // Each value gains a separator and a marker.
-  std::string result(text.size() + values.size() * (separator.size() + kMarker.size()), '\0');
+  // Each value gains a separator and a marker, which go in together.
+  const std::string joint = std::string(separator) + std::string(kMarker);
+  std::string result(text.size() + values.size() * joint.size(), '\0');
   char* out = result.data();
   const auto put = [&out](std::string_view piece) {
-    std::memcpy(out, piece.data(), piece.size());
+    CopyShort(out, piece.data(), piece.size());
     out += piece.size();
   };
   std::size_t copied = 0;
@@ -433,8 +476,7 @@ std::string Split(std::string_view text) {
     }
     const std::size_t cut = first.size();
     put(text.substr(copied, own + cut - copied));
-    put(separator);
-    put(kMarker);
+    put(joint);
     copied = own + cut;
   }
   put(text.substr(copied));
