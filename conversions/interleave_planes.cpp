@@ -228,11 +228,12 @@ std::string InterleavePlanes(std::string_view layers, std::string_view mask) {
 }
 
 std::pair<std::string_view, std::string_view> SplitHalves(std::string_view text) {
-  const std::size_t length = text::Length(text);
-  const std::size_t half = text::Half(length);
-  if (length == text.size()) {  // a byte a character, as in most values
+  // A byte a character, as in most values: the halves are counted in bytes.
+  if (text::IsAscii(text)) {
+    const std::size_t half = text::Half(text.size());
     return {text.substr(0, half), text.substr(text.size() - half)};
   }
+  const std::size_t half = text::Half(text::Length(text));
   return {text::Left(text, half), text::Right(text, half)};
 }
 

@@ -107,6 +107,10 @@ struct BlockMasks {
   std::uint64_t non_ascii = 0;   // bytes of 0x80 and above
 };
 
+// More than a block can hold: a value takes "0x" at least, and the byte in
+// front of the next is no value character.
+inline constexpr std::size_t kMaxValuesInBlock = 32;
+
 // One block of a range, its comments resolved: bit i stands for byte
 // base + i. A token that runs on past the block ends in a later one.
 struct LexedBlock {

@@ -58,14 +58,29 @@ class ValueIndex::Writer {
   ~Writer() { index_.size_ += written_; }
 
   void Append(std::size_t begin, std::size_t end) {
-    const std::size_t length = end - begin;
-    if (next_ != stop_ && length < kLong && begin < high_limit_) {
-      *next_++ = {static_cast<std::uint16_t>(begin), static_cast<std::uint16_t>(begin >> 16),
-                  static_cast<std::uint16_t>(length)};
+    if (next_ != stop_ && end - begin < kLong && begin < high_limit_) {
+      Put(next_, begin, end);
       ++written_;
     } else {
       AppendApart(begin, end);
     }
+  }
+
+  // Where `count` more values, each shorter than kLong and starting before
+  // `limit`, go without a check each; null where Append must check them.
+  Entry* Room(std::size_t count, std::size_t limit) const {
+    return static_cast<std::size_t>(stop_ - next_) >= count && limit <= high_limit_ ? next_
+                                                                                     : nullptr;
+  }
+  // After values have gone to Room(...) up to `end`.
+  void Wrote(Entry* end) {
+    written_ += static_cast<std::size_t>(end - next_);
+    next_ = end;
+  }
+
+  static void Put(Entry*& out, std::size_t begin, std::size_t end) {
+    *out++ = {static_cast<std::uint16_t>(begin), static_cast<std::uint16_t>(begin >> 16),
+              static_cast<std::uint16_t>(end - begin)};
   }
 
  private:
@@ -156,16 +171,26 @@ ValueIndex FindValues(std::string_view text, Input input) {
         ends &= ends - 1;
         open = false;
       }
-      while (starts != 0) {
-        const std::size_t begin = block->base + static_cast<std::size_t>(std::countr_zero(starts));
-        starts &= starts - 1;
-        if (ends == 0) {
-          open = true;
-          open_begin = begin;
-          break;
+      // The values that start in the block: each ends in it, shorter than
+      // the block, or runs on past it and goes in with the next.
+      const auto take = [&](auto&& put) {
+        while (starts != 0) {
+          const std::size_t begin = block->base + static_cast<std::size_t>(std::countr_zero(starts));
+          starts &= starts - 1;
+          if (ends == 0) {
+            open = true;
+            open_begin = begin;
+            return;
+          }
+          put(begin, block->base + static_cast<std::size_t>(std::countr_zero(ends)));
+          ends &= ends - 1;
         }
-        writer.Append(begin, block->base + static_cast<std::size_t>(std::countr_zero(ends)));
-        ends &= ends - 1;
+      };
+      if (ValueIndex::Entry* out = writer.Room(scan::kMaxValuesInBlock, block->base + 64)) {
+        take([&out](std::size_t begin, std::size_t end) { ValueIndex::Writer::Put(out, begin, end); });
+        writer.Wrote(out);
+      } else {
+        take([&writer](std::size_t begin, std::size_t end) { writer.Append(begin, end); });
       }
     }
     if (open) writer.Append(open_begin, text.size());

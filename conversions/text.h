@@ -9,6 +9,8 @@
 #define SPRITECONV_CONVERSIONS_TEXT_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace conversions::text {
@@ -27,6 +29,31 @@ constexpr bool IsSpace(char c) {
 
 // Commas and white space: what may stand between two values.
 constexpr bool IsSeparator(char c) { return c == ',' || IsSpace(c); }
+
+// Whether every byte of `text` is ASCII, below 0x80, so that each byte is a
+// character. Read a word at a time: a value's digits take a few moves.
+//   IsAscii("0xab") == true, IsAscii("é") == false, IsAscii("") == true
+inline bool IsAscii(std::string_view text) {
+  const char* p = text.data();
+  std::size_t size = text.size();
+  const auto word = [](const char* at, auto bits) {
+    std::memcpy(&bits, at, sizeof bits);
+    return static_cast<std::uint64_t>(bits);
+  };
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  std::uint64_t any = 0;
+  for (; size > 16; p += 8, size -= 8) any |= word(p, std::uint64_t{});
+  // The last 1 to 16 bytes as two words that may overlap.
+  if (size >= 8) {
+    any |= word(p, std::uint64_t{}) | word(p + size - 8, std::uint64_t{});
+  } else if (size >= 4) {
+    any |= word(p, std::uint32_t{}) | word(p + size - 4, std::uint32_t{});
+  } else if (size > 0) {
+    any |= word(p, std::uint8_t{}) | word(p + size / 2, std::uint8_t{}) |
+           word(p + size - 1, std::uint8_t{});
+  }
+  return (any & kHigh) == 0;
+}
 
 // `text` without the white space at its start and its end.
 //   Trim(" \r\n a b \n") == "a b"

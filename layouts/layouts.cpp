@@ -191,15 +191,19 @@ class PositionWalker {
 // keeps.
 constexpr std::uint64_t kMaxPeriod = 4096;
 
-// Copies `size` bytes: for a value of a few bytes, two moves of 4 or 8 bytes
-// that overlap, in place of a call.
+// Copies `size` bytes: for a value of a few bytes, two moves of 2, 4 or 8
+// bytes that overlap, in place of a call.
 inline void CopyShort(char* to, const char* from, std::size_t size) {
+  const auto two_moves = [&](auto word) {
+    std::memcpy(to, from, sizeof word);
+    std::memcpy(to + size - sizeof word, from + size - sizeof word, sizeof word);
+  };
   if (size >= 8 && size <= 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
+    two_moves(std::uint64_t{});
   } else if (size >= 4 && size < 8) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
+    two_moves(std::uint32_t{});
+  } else if (size >= 2 && size < 4) {
+    two_moves(std::uint16_t{});
   } else {
     std::memcpy(to, from, size);
   }
@@ -423,8 +427,22 @@ std::string Convert(std::string_view text, const Layout& from, const Layout& to)
     const std::uint32_t* const from_at = moves.data();
     conversions::Value* const window = run.data();
     for (std::size_t first = 0; first < count; first += run.size()) {
-      for (std::size_t k = 0; k < run.size(); ++k) window[k] = values[first + k];
-      for (std::size_t k = 0; k < run.size(); ++k) move(window[k], window[from_at[k]]);
+      // Values of one width, most often all of a text's, go where the
+      // others were, and the text between them stays in place.
+      const std::size_t width = values[first].end - values[first].begin;
+      bool one_width = written == copied;
+      for (std::size_t k = 0; k < run.size(); ++k) {
+        window[k] = values[first + k];
+        one_width &= window[k].end - window[k].begin == width;
+      }
+      if (one_width) {
+        for (std::size_t k = 0; k < run.size(); ++k) {
+          CopyShort(out + window[k].begin, text.data() + window[from_at[k]].begin, width);
+        }
+        written = copied = window[run.size() - 1].end;
+      } else {
+        for (std::size_t k = 0; k < run.size(); ++k) move(window[k], window[from_at[k]]);
+      }
     }
   } else {
     for (std::size_t i = 0; i < count; ++i) {
@@ -454,32 +472,51 @@ std::string Split(std::string_view text) {
   const std::string joint = std::string(separator) + std::string(kMarker);
   std::string result(text.size() + values.size() * joint.size(), '\0');
   char* out = result.data();
-  const auto put = [&out](std::string_view piece) {
-    CopyShort(out, piece.data(), piece.size());
-    out += piece.size();
-  };
-  std::size_t copied = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::size_t own = values[i].begin + kMarker.size();
-    const std::string_view digits = text.substr(own, values[i].end - own);
-    // A value's width counts characters by the conversions' rule: its two
-    // halves meet exactly where the count is even.
-    const auto [first, second] = conversions::SplitHalves(digits);
-    if (first.size() + second.size() != digits.size()) {
-      const std::size_t characters =
-          conversions::Locate(digits, digits.size(), digits.size()).begin.column - 1;
-      throw ConversionError(
-          "Value " + std::to_string(i + 1) + " has " + std::to_string(characters) +
-              " digits, an odd number, so it can't be split into two values of "
-              "equal width.",
-          Place{conversions::Input::kText, values[i].begin, values[i].end});
+  char* const out_end = out + result.size();
+  // The result is written from the front: a piece of a few bytes goes as 16,
+  // where both sides have room, and what lies past it is written over next.
+  constexpr std::size_t kMove = 16;
+  const auto put = [&out, out_end](const char* from, std::size_t readable, std::size_t size) {
+    if (size <= kMove && readable >= kMove && static_cast<std::size_t>(out_end - out) >= kMove) {
+      std::memcpy(out, from, kMove);
+    } else {
+      std::memcpy(out, from, size);
     }
-    const std::size_t cut = first.size();
-    put(text.substr(copied, own + cut - copied));
-    put(joint);
-    copied = own + cut;
+    out += size;
+  };
+  char joint_bytes[kMove] = {};
+  joint.copy(joint_bytes, kMove);
+  const char* const joint_from = joint.size() <= kMove ? joint_bytes : joint.data();
+  std::size_t copied = 0;
+  // A run of values at a time, read before any is written.
+  constexpr std::size_t kRun = 64;
+  conversions::Value run[kRun];
+  for (std::size_t first = 0; first < values.size(); first += kRun) {
+    const std::size_t count = std::min(kRun, values.size() - first);
+    for (std::size_t k = 0; k < count; ++k) run[k] = values[first + k];
+    for (std::size_t k = 0; k < count; ++k) {
+      const conversions::Value value = run[k];
+      const std::size_t own = value.begin + kMarker.size();
+      const std::string_view digits(text.data() + own, value.end - own);
+      // A value's width counts characters by the conversions' rule: its two
+      // halves meet exactly where the count is even.
+      const auto [low, high] = conversions::SplitHalves(digits);
+      if (low.size() + high.size() != digits.size()) {
+        const std::size_t characters =
+            conversions::Locate(digits, digits.size(), digits.size()).begin.column - 1;
+        throw ConversionError(
+            "Value " + std::to_string(first + k + 1) + " has " + std::to_string(characters) +
+                " digits, an odd number, so it can't be split into two values of "
+                "equal width.",
+            Place{conversions::Input::kText, value.begin, value.end});
+      }
+      const std::size_t cut = own + low.size();
+      put(text.data() + copied, text.size() - copied, cut - copied);
+      put(joint_from, joint.size() <= kMove ? kMove : joint.size(), joint.size());
+      copied = cut;
+    }
   }
-  put(text.substr(copied));
+  put(text.data() + copied, text.size() - copied, text.size() - copied);
   return result;
 }
 
