@@ -7,9 +7,10 @@
 //
 // After the usual Google Benchmark output, prints a table with each
 // conversion's time as a multiple of the marker scan and of the copy, the heap
-// bytes one conversion allocates per input byte, and how the time grows from
-// 1 MiB to 16 MiB, each against its goal. The table uses the median CPU time
-// of the repetitions (--benchmark_repetitions=N).
+// bytes one conversion allocates per input byte, the bytes FindValues' index
+// takes a value, and how the time grows from 1 MiB to 16 MiB, each against its
+// goal, saying which goals are met. The table uses the median CPU time of the
+// repetitions (--benchmark_repetitions=N).
 
 #include <benchmark/benchmark.h>
 
@@ -34,11 +35,13 @@ using bench::FormatRatio;
 using bench::FormatTime;
 using bench::Input;
 
-constexpr double kMaxTimesScan = 3.0;     // at 1 MiB and 16 MiB
+constexpr double kMaxTimesScan = 1.0;     // at 1 MiB and 16 MiB
+constexpr double kMaxTimesCopy = 10.0;    // at 16 MiB: a stretch goal
 constexpr double kMaxGrowth = 20.0;       // 16 MiB time / 1 MiB time
 constexpr double kMaxHeapPerByte = 1.5;   // heap bytes / input bytes
 // Layout conversions and splitting, result included.
 constexpr double kMaxHeapPerByteLayouts = 3.0;
+constexpr double kMaxIndexBytesPerValue = 8.0;  // FindValues' index
 
 struct Size {
   std::size_t bytes;
@@ -80,6 +83,8 @@ struct Conversion {
   Input (*make_input)(std::size_t);
   Operation convert;
   double max_heap_per_byte = kMaxHeapPerByte;
+  // Where the heap is an index of values: how many values the input holds.
+  std::size_t (*count_values)(const Input&) = nullptr;
 };
 
 std::string ConvertLayout(const Input& in, std::string_view from, std::string_view to) {
@@ -110,11 +115,13 @@ const Conversion kConversions[] = {
      [](const Input& in) {
        return std::string(conversions::FindValues(in.layers).empty() ? "" : "0x");
      },
-     kMaxHeapPerByteLayouts},
+     kMaxHeapPerByteLayouts,
+     [](const Input& in) { return conversions::FindValues(in.layers).size(); }},
 };
 
 void RunConversion(benchmark::State& state, const Input& input,
-                   const Operation& convert) {
+                   const Conversion& conversion) {
+  const Operation& convert = conversion.convert;
   // One conversion outside the timing, to count its heap bytes.
   const std::size_t before = bench::HeapBytesAllocated();
   {
@@ -122,6 +129,12 @@ void RunConversion(benchmark::State& state, const Input& input,
     benchmark::DoNotOptimize(result.data());
   }
   const std::size_t heap = bench::HeapBytesAllocated() - before;
+  if (conversion.count_values) {
+    const std::size_t values = conversion.count_values(input);
+    if (values > 0) {
+      state.counters["heap/value"] = static_cast<double>(heap) / static_cast<double>(values);
+    }
+  }
 
   for (auto _ : state) {
     std::string result = convert(input);
@@ -170,11 +183,10 @@ void RegisterAll() {
   for (const Conversion& conversion : kConversions) {
     for (const Size& size : kSizes) {
       auto input = std::make_shared<const Input>(conversion.make_input(size.bytes));
-      const Operation convert = conversion.convert;
       benchmark::RegisterBenchmark(
           Name(conversion, "convert", size).c_str(),
-          [input, convert](benchmark::State& state) {
-            RunConversion(state, *input, convert);
+          [input, &conversion](benchmark::State& state) {
+            RunConversion(state, *input, conversion);
           })
           ->Unit(benchmark::kMicrosecond);
       benchmark::RegisterBenchmark(
@@ -201,14 +213,17 @@ void RegisterAll() {
   }
 }
 
-// Prints the table of ratios; returns the number of goals missed.
+// Prints the table of ratios, each against its goal; returns the number of
+// goals missed.
 int PrintGoals(const bench::MedianReporter& reporter) {
   int missed = 0;
-  auto verdict = [&missed](bool applies, double value, double limit) {
+  int stretch_missed = 0;
+  // "ok" or "MISSED" where the goal applies to the figure, else nothing.
+  const auto verdict = [](int& count, bool applies, double value, double limit) {
     if (!applies || value < 0) return "";
-    if (value <= limit) return "  ok";
-    ++missed;
-    return "  MISSED";
+    if (value <= limit) return "ok";
+    ++count;
+    return "MISSED";
   };
 
   const auto time = [&reporter](const Conversion& conversion, const char* what,
@@ -216,9 +231,15 @@ int PrintGoals(const bench::MedianReporter& reporter) {
     return reporter.Time(Name(conversion, what, size));
   };
 
-  std::printf("\nConversion times against the baselines (median CPU time)\n");
-  std::printf("%-12s %-6s %11s %11s %11s %9s %9s %9s\n", "conversion", "size",
-              "convert", "scan", "copy", "x scan", "x copy", "heap/in");
+  std::printf(
+      "\nConversion times against the baselines (median CPU time), and the goals:\n"
+      "  time:    at most %.1fx the marker scan, at 1 MiB and 16 MiB\n"
+      "  heap:    at most %.1fx the input (%.1fx for layouts and split, result included)\n"
+      "  stretch: at most %.0fx a copy, at 16 MiB\n",
+      kMaxTimesScan, kMaxHeapPerByte, kMaxHeapPerByteLayouts, kMaxTimesCopy);
+  std::printf("%-12s %-6s %11s %11s %11s %9s %9s %9s  %-6s %-6s %-7s\n", "conversion",
+              "size", "convert", "scan", "copy", "x scan", "x copy", "heap/in", "time",
+              "heap", "stretch");
   for (const Conversion& conversion : kConversions) {
     for (const Size& size : kSizes) {
       const double convert = time(conversion, "convert", size);
@@ -227,15 +248,30 @@ int PrintGoals(const bench::MedianReporter& reporter) {
       const double heap = reporter.Counter(Name(conversion, "convert", size), "heap/in");
       if (convert < 0) continue;
       const bool large = size.bytes >= (std::size_t{1} << 20);
+      const bool largest = size.bytes == kSizes[std::size(kSizes) - 1].bytes;
       const double times_scan = scan > 0 ? convert / scan : -1;
       const double times_copy = copy > 0 ? convert / copy : -1;
-      std::printf("%-12s %-6s %11s %11s %11s %9s %9s %9.2f%s%s\n",
+      const char* time_verdict = verdict(missed, large, times_scan, kMaxTimesScan);
+      const char* heap_verdict = verdict(missed, true, heap, conversion.max_heap_per_byte);
+      const char* stretch_verdict = verdict(stretch_missed, largest, times_copy, kMaxTimesCopy);
+      std::printf("%-12s %-6s %11s %11s %11s %9s %9s %9.2f  %-6s %-6s %-7s\n",
                   conversion.name, size.label, FormatTime(convert).c_str(),
                   FormatTime(scan).c_str(), FormatTime(copy).c_str(),
-                  FormatRatio(times_scan).c_str(),
-                  FormatRatio(times_copy).c_str(), heap,
-                  verdict(large, times_scan, kMaxTimesScan),
-                  verdict(true, heap, conversion.max_heap_per_byte));
+                  FormatRatio(times_scan).c_str(), FormatRatio(times_copy).c_str(), heap,
+                  time_verdict, heap_verdict, stretch_verdict);
+    }
+  }
+
+  std::printf("\nFindValues' index of values (goal: at most %.0f bytes a value)\n",
+              kMaxIndexBytesPerValue);
+  for (const Conversion& conversion : kConversions) {
+    if (!conversion.count_values) continue;
+    for (const Size& size : kSizes) {
+      const double per_value =
+          reporter.Counter(Name(conversion, "convert", size), "heap/value");
+      if (per_value < 0) continue;
+      std::printf("%-12s %-6s %6.2f bytes a value  %s\n", conversion.name, size.label,
+                  per_value, verdict(missed, true, per_value, kMaxIndexBytesPerValue));
     }
   }
 
@@ -262,15 +298,12 @@ int PrintGoals(const bench::MedianReporter& reporter) {
     const double small = time(conversion, "convert", kSizes[2]);
     const double large = time(conversion, "convert", kSizes[3]);
     if (small <= 0 || large < 0) continue;
-    std::printf("%-12s %8.2fx%s\n", conversion.name, large / small,
-                verdict(true, large / small, kMaxGrowth));
+    std::printf("%-12s %8.2fx  %s\n", conversion.name, large / small,
+                verdict(missed, true, large / small, kMaxGrowth));
   }
-  std::printf(
-      "\nGoals: at 1 MiB and 16 MiB each conversion at most %.0fx the marker "
-      "scan; heap at most %.1fx the input (%.1fx for layouts and split, "
-      "result included); growth as above. %s\n",
-      kMaxTimesScan, kMaxHeapPerByte, kMaxHeapPerByteLayouts,
-      missed == 0 ? "All goals met." : "Some goals MISSED.");
+  std::printf("\n%s %s\n",
+              missed == 0 ? "All goals met." : "Some goals MISSED.",
+              stretch_missed == 0 ? "The stretch goal met." : "The stretch goal missed.");
   return missed;
 }
 

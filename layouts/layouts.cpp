@@ -188,8 +188,9 @@ class PositionWalker {
 };
 
 // The most values in a run of whole tiles of two layouts whose moves Convert
-// keeps.
-constexpr std::uint64_t kMaxPeriod = 4096;
+// keeps, with the values of a run, on the stack: four tiles of the largest
+// preset, snes8.
+constexpr std::size_t kMaxPeriod = 256;
 
 // Copies `size` bytes: for a value of a few bytes, two moves of 2, 4 or 8
 // bytes that overlap, in place of a call.
@@ -419,29 +420,28 @@ std::string Convert(std::string_view text, const Layout& from, const Layout& to)
                                    ? std::lcm(FillUnit(from), FillUnit(to))
                                    : 0;
   if (period > 0 && period <= kMaxPeriod) {
-    std::vector<std::uint32_t> moves(static_cast<std::size_t>(period));
-    for (std::uint32_t& source : moves) {
-      source = static_cast<std::uint32_t>(sources[walk.Next().plane].Next());
+    const auto size = static_cast<std::size_t>(period);
+    std::uint32_t from_at[kMaxPeriod];
+    for (std::size_t k = 0; k < size; ++k) {
+      from_at[k] = static_cast<std::uint32_t>(sources[walk.Next().plane].Next());
     }
-    std::vector<conversions::Value> run(moves.size());
-    const std::uint32_t* const from_at = moves.data();
-    conversions::Value* const window = run.data();
-    for (std::size_t first = 0; first < count; first += run.size()) {
+    conversions::Value window[kMaxPeriod];
+    for (std::size_t first = 0; first < count; first += size) {
       // Values of one width, most often all of a text's, go where the
       // others were, and the text between them stays in place.
       const std::size_t width = values[first].end - values[first].begin;
       bool one_width = written == copied;
-      for (std::size_t k = 0; k < run.size(); ++k) {
+      for (std::size_t k = 0; k < size; ++k) {
         window[k] = values[first + k];
         one_width &= window[k].end - window[k].begin == width;
       }
       if (one_width) {
-        for (std::size_t k = 0; k < run.size(); ++k) {
+        for (std::size_t k = 0; k < size; ++k) {
           CopyShort(out + window[k].begin, text.data() + window[from_at[k]].begin, width);
         }
-        written = copied = window[run.size() - 1].end;
+        written = copied = window[size - 1].end;
       } else {
-        for (std::size_t k = 0; k < run.size(); ++k) move(window[k], window[from_at[k]]);
+        for (std::size_t k = 0; k < size; ++k) move(window[k], window[from_at[k]]);
       }
     }
   } else {
