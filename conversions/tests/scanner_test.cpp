@@ -1,6 +1,7 @@
 // The block scanner against the plain one, byte at a time: both must hand out
 // the same tokens, with the same places, for every text and every range, with
-// each instruction set this machine can run.
+// each instruction set this machine can run; and the lexer's masks, which the
+// conversions read without tokens, must hold the same values and closers.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "reference_scanner.h"
@@ -43,15 +45,74 @@ std::vector<Found> Tokens(AnyScanner scanner) {
   return found;
 }
 
+// What the conversions read from the lexer's masks without tokens: the
+// values and "0X" values (as tokens, paired from their starts and the ends of
+// values), the starts of closers, and whether a "/*" is never closed.
+struct Masks {
+  std::vector<Found> values;
+  std::vector<std::size_t> closers;
+  bool unclosed = false;
+
+  friend bool operator==(const Masks&, const Masks&) = default;
+};
+
+// The masks of text[begin, end), checking each block's bytes of values and
+// non-ASCII bytes against `value_bytes` and the text.
+Masks ReadMasks(std::string_view text, std::size_t begin, std::size_t end,
+                conversions::scan::detail::LexBlocks lex,
+                const std::vector<bool>& value_bytes) {
+  Masks masks;
+  conversions::scan::Lexer lexer(text, begin, end, lex);
+  std::vector<std::pair<Token::Kind, std::size_t>> open;  // values not ended yet
+  while (const conversions::scan::LexedBlock* block = lexer.Next()) {
+    std::uint64_t value_ends = block->value_ends;
+    for (int bit = 0; bit < 64; ++bit) {
+      const std::size_t at = block->base + static_cast<std::size_t>(bit);
+      if (at >= end) break;
+      const auto byte = static_cast<unsigned char>(text[at]);
+      EXPECT_EQ(((block->non_ascii >> bit) & 1) != 0, byte >= 0x80) << "non-ASCII at " << at;
+      EXPECT_EQ(((block->value_bytes >> bit) & 1) != 0, value_bytes[at]) << "value byte at " << at;
+      if ((value_ends >> bit) & 1) {
+        if (open.empty()) {
+          ADD_FAILURE() << "a value ends at " << at << " that never started";
+        } else {
+          masks.values.emplace_back(open.front().first, open.front().second, at, false, false);
+          open.erase(open.begin());
+        }
+      }
+      if ((block->values >> bit) & 1) open.emplace_back(Token::kValue, at);
+      if ((block->uppers >> bit) & 1) open.emplace_back(Token::kUpperValue, at);
+      if ((block->closers >> bit) & 1) masks.closers.push_back(at);
+    }
+    masks.unclosed |= block->unclosed;
+  }
+  for (const auto& [kind, at] : open) masks.values.emplace_back(kind, at, end, false, false);
+  return masks;
+}
+
 // Scans text[begin, end) with both, from a copy of text[0, end) in a buffer of
-// its own size, so that the sanitizer build catches a read past the range.
+// its own size, so that the sanitizer build catches a read past the range;
+// and the lexer's masks against the reference's tokens.
 void ExpectSameTokens(std::string_view text, std::size_t begin, std::size_t end) {
   const auto copy = std::make_unique<char[]>(end);
   text.copy(copy.get(), end);
   const std::string_view exact(copy.get(), end);
   const std::vector<Found> expected = Tokens(ReferenceScanner(exact, begin, end));
+  Masks expected_masks;
+  std::vector<bool> value_bytes(end, false);
+  for (const auto& [kind, token_begin, token_end, dirty, comma] : expected) {
+    if (kind == Token::kValue || kind == Token::kUpperValue) {
+      expected_masks.values.emplace_back(kind, token_begin, token_end, false, false);
+      for (std::size_t at = token_begin; at < token_end; ++at) value_bytes[at] = true;
+    }
+    if (kind == Token::kCloser) expected_masks.closers.push_back(token_begin);
+    expected_masks.unclosed |= kind == Token::kUnclosedComment;
+  }
   for (const auto& [instructions, lex] : conversions::scan::detail::Lexers()) {
     ASSERT_EQ(Tokens(Scanner(exact, begin, end, lex)), expected)
+        << instructions << ", range [" << begin << ", " << end << ") of "
+        << testing::PrintToString(std::string(text));
+    ASSERT_EQ(ReadMasks(exact, begin, end, lex, value_bytes), expected_masks)
         << instructions << ", range [" << begin << ", " << end << ") of "
         << testing::PrintToString(std::string(text));
   }
