@@ -1,17 +1,20 @@
 // Fuzzes the two-plane InterleavePlanes, on the input as it comes and on
-// well-formed planes drawn from it, whose result is known.
+// well-formed planes drawn from it, whose result is known; and holds the
+// interleaving by blocks to that by tokens on both.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "paths_checks.h"
 #include "planes_checks.h"
 
 namespace {
 
 void CheckInput(std::string_view layers) {
   fuzz::CheckHalves(layers);
+  fuzz::CheckInterleavePaths(layers, nullptr);
   const auto result = fuzz::Run(
       [layers] { return conversions::InterleavePlanes(layers); }, {layers});
   if (result) fuzz::CheckInterleaved(*result, layers, 2);
@@ -25,6 +28,7 @@ void CheckWellFormedPlanes(FuzzedDataProvider& data) {
   const auto count = data.ConsumeIntegralInRange<std::size_t>(0, 32);
   const fuzz::Shape shape = fuzz::DrawShape(data);
   const fuzz::Planes planes = fuzz::DrawPlanes(data, count, shape);
+  fuzz::CheckInterleavePaths(planes.layers, nullptr);
   const auto result = fuzz::Run(
       [&planes] { return conversions::InterleavePlanes(planes.layers); },
       {planes.layers});

@@ -1,5 +1,6 @@
 // Fuzzes the two-plane-and-mask InterleavePlanes, on the input as it comes
-// and on well-formed planes and mask drawn from it, whose result is known.
+// and on well-formed planes and mask drawn from it, whose result is known; and
+// holds the interleaving by blocks to that by tokens on both.
 // The input is cut into the sprite text and the mask at its first 0xff byte,
 // which valid UTF-8 never holds; without one the mask is empty.
 
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "paths_checks.h"
 #include "planes_checks.h"
 
 namespace {
@@ -19,6 +21,7 @@ void CheckInput(std::string_view input) {
   const std::string_view mask =
       cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
   fuzz::CheckHalves(layers);
+  fuzz::CheckInterleavePaths(layers, &mask);
   const auto result = fuzz::Run(
       [layers, mask] { return conversions::InterleavePlanes(layers, mask); },
       {layers, mask});
@@ -42,6 +45,8 @@ void CheckWellFormedPlanesAndMask(FuzzedDataProvider& data) {
   for (std::size_t i = 0; i < count; ++i) {
     expected += planes.values1[i] + planes.values2[i] + mask_values[i];
   }
+  const std::string_view mask_view = mask;
+  fuzz::CheckInterleavePaths(planes.layers, &mask_view);
 
   const auto result = fuzz::Run(
       [&] { return conversions::InterleavePlanes(planes.layers, mask); },

@@ -1,5 +1,6 @@
 // Fuzzes JoinBytePairs, on the input as it comes and on a well-formed list
-// drawn from it, whose result is known.
+// drawn from it, whose result is known; and holds the join by blocks to the
+// join by tokens on both.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "fuzz_checks.h"
+#include "paths_checks.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ bool IsSubsequence(std::string_view part, std::string_view whole) {
 }
 
 void CheckInput(std::string_view input) {
+  fuzz::CheckJoinPaths(input);
   const auto result = fuzz::Run(
       [input] { return conversions::JoinBytePairs(input); }, {input});
   if (!result) return;
@@ -110,6 +113,7 @@ void CheckWellFormedList(FuzzedDataProvider& data) {
     text += end;
     expected += end;
   }
+  fuzz::CheckJoinPaths(text);
   conversions::Place refused_at;
   const auto result = fuzz::Run(
       [&text] { return conversions::JoinBytePairs(text); }, {text}, &refused_at);
