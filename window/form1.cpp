@@ -110,8 +110,12 @@ void SelectPlace(QLineEdit* field, const conversions::Place& place) {
   // desktop chose, if any; the fault is shown in this one.
   field->activateWindow();
   field->setFocus();
-  // Selected from its end back to its start, so that the cursor, and with
-  // it the visible part of a long text, is at the start of the fault.
+  // A line edit scrolls only as far as it must to show its cursor, and only
+  // when it paints. Shown at the text's end first, then selected from its end
+  // back to its start, the fault stands at the left edge of the view with
+  // the text after it, however the field was scrolled before.
+  field->end(false);
+  field->repaint();
   field->setSelection(static_cast<int>(span.end),
                       static_cast<int>(span.begin - span.end));
 }
