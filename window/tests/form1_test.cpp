@@ -21,23 +21,13 @@
 #include "conversions/conversions.h"
 #include "window/caption_label.h"
 #include "window/form1.h"
-#include "window/tests/shown_box.h"
+#include "window/tests/test_support.h"
 
 namespace {
 
 const QString kLabel5 =
     "layer1[] = {0xabcd,0xefgh...} + layer2[] = {0x1234,0x5678...} = "
     "{0xabcd,0x1234,0xefgh,0x5678...}";
-
-// The sentence with which a conversion refuses its input.
-QString Refusal(const std::function<void()>& convert) {
-  try {
-    convert();
-  } catch (const conversions::ConversionError& error) {
-    return QString::fromUtf8(error.what());
-  }
-  return QString();
-}
 
 QString Repeat(const QString& text, int times) { return text.repeated(times); }
 
@@ -526,10 +516,7 @@ void Form1Test::everyWayInKeepsLineBreaks() {
     Paste(text1, text);
   } else if (way == "context menu") {
     QGuiApplication::clipboard()->setText(text);
-    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5),
-                           text1->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(text1, &open);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QMenu* menu = OpenContextMenu(text1);
     QVERIFY(menu);
     QAction* paste = nullptr;
     for (QAction* action : menu->actions()) {

@@ -16,7 +16,7 @@
 #include "layouts/layouts.h"
 #include "window/form1.h"
 #include "window/layout_window.h"
-#include "window/tests/shown_box.h"
+#include "window/tests/test_support.h"
 
 namespace {
 
@@ -44,25 +44,6 @@ const QString kGbTiles =
     "  0x00,0xFF,0x18,0x81,0x3C,0x81,0x7E,0x81,\r\n"
     "  0x7E,0x81,0x3C,0x81,0x18,0x81,0x00,0xFF\r\n"
     "};\r\n";
-
-// The sentence with which `act` refuses, or an empty one.
-QString Refusal(const std::function<void()>& act) {
-  try {
-    act();
-  } catch (const std::exception& error) {
-    return QString::fromUtf8(error.what());
-  }
-  return QString();
-}
-
-// The widgets inside a window, windows of their own left out.
-QWidgetList Controls(const QWidget& window) {
-  QWidgetList controls;
-  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (!child->isWindow()) controls << child;
-  }
-  return controls;
-}
 
 }  // namespace
 
@@ -130,10 +111,7 @@ void LayoutWindowTest::cleanup() { form_.reset(); }
 void LayoutWindowTest::ChooseFromMenu(const char* field, const QString& entry) {
   QLineEdit* target = Field(field);
   target->setFocus();
-  QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5),
-                         target->mapToGlobal(QPoint(5, 5)));
-  QApplication::sendEvent(target, &open);
-  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QMenu* menu = OpenContextMenu(target);
   QVERIFY(menu);
   QStringList texts;
   for (QAction* action : menu->actions()) texts << action->text().remove('&');

@@ -17,6 +17,7 @@
 
 #include "window/form1.h"
 #include "window/preview_window.h"
+#include "window/tests/test_support.h"
 
 namespace {
 
@@ -50,15 +51,6 @@ QStringList Rows(const QImage& image, int colours) {
     rows << row;
   }
   return rows;
-}
-
-// The widgets inside a window, windows of their own left out.
-QWidgetList Controls(const QWidget& window) {
-  QWidgetList controls;
-  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (!child->isWindow()) controls << child;
-  }
-  return controls;
 }
 
 }  // namespace
@@ -330,10 +322,7 @@ void PreviewWindowTest::form1OpensOnePreview() {
     if (way == "Ctrl+P") {
       QTest::keyClick(field, Qt::Key_P, Qt::ControlModifier);
     } else {
-      QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5),
-                             field->mapToGlobal(QPoint(5, 5)));
-      QApplication::sendEvent(field, &open);
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QMenu* menu = OpenContextMenu(field);
       QVERIFY(menu);
       // The field's own entries stay.
       QStringList texts;
