@@ -274,10 +274,10 @@ void PreviewWindowTest::sentenceInPlaceOfTheImage() {
   QVERIFY(Control<QLabel>("sentence")->isVisible());
   QVERIFY(!Control<QScrollArea>("canvasArea")->isVisible());
 
-  // The last row one value short: the sentence says so.
+  // The values one short of a value of each plane: the sentence says so.
   field_->setText("0xab,0xcd,0xef");
   Control<QComboBox>("planes")->setCurrentIndex(1);
-  QVERIFY(preview_->sentence().contains("1 value is missing"));
+  QVERIFY(preview_->sentence().contains("value 3 is left over"));
 
   // Too big to show, even unzoomed: 300 groups of 64 pixels in a row.
   field_->setText(QString("0x1,").repeated(300));
