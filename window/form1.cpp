@@ -107,6 +107,25 @@ QString About(const char* field, QString sentence) {
 // A field's text as the conversions take it.
 std::string Read(const QLineEdit* field) { return FieldUtf8(field->text()); }
 
+// The layout of a text whose values were each split in two, where `layout`
+// was the text's: each block holds twice the values, so that the text draws
+// the same picture as before. One plane where `layout` is no layout.
+//
+//   SplitLayout("0") == "0/0/2"    SplitLayout("gb") == "0,1/8/2"
+QString SplitLayout(const QString& layout) {
+  try {
+    const layouts::Layout before = layouts::Parse(FieldUtf8(layout));
+    const std::string spec = before.spec();
+    const std::string map = spec.substr(0, spec.find('/'));
+    return QString::fromStdString(
+        layouts::Parse(map + '/' + std::to_string(before.rows()) + '/' +
+                       std::to_string(2 * before.block()))
+            .spec());
+  } catch (const layouts::LayoutError&) {
+    return PreviewWindow::DefaultLayout();
+  }
+}
+
 // Gives `control` the focus, its text selected where it has any, so that
 // typing replaces it.
 void FocusControl(QWidget* control) {
@@ -226,6 +245,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
             this, &QWidget::close);
   }
 
+  text7_layout_ = PreviewWindow::DefaultLayout();
   InstallFieldActions();
 }
 
@@ -241,25 +261,25 @@ Form1::Source Form1::SourceOf(QLineEdit* field) const {
 void Form1::Command1_Click() {
   ShowResult([](const std::string& data, const std::string&) {
     return conversions::JoinBytePairs(data);
-  }, SourceOf(Text1));
+  }, PreviewWindow::DefaultLayout(), SourceOf(Text1));
 }
 
 void Form1::Command2_Click() {
   ShowResult([](const std::string& sprite, const std::string&) {
     return conversions::InterleavePlanes(sprite);
-  }, SourceOf(Text2));
+  }, QStringLiteral("interleaved2"), SourceOf(Text2));
 }
 
 void Form1::Command3_Click() {
   ShowResult([](const std::string& layers, const std::string& mask) {
     return conversions::InterleavePlanes(layers, mask);
-  }, SourceOf(Text4), SourceOf(Text5));
+  }, QStringLiteral("interleaved2m"), SourceOf(Text4), SourceOf(Text5));
 }
 
 void Form1::ShowResult(
     const std::function<std::string(const std::string& text,
                                     const std::string& mask)>& convert,
-    Source text, Source mask) {
+    const QString& layout, Source text, Source mask) {
   QString sentence;
   Source at_fault{};
   std::optional<conversions::Place> place;
@@ -279,6 +299,10 @@ void Form1::ShowResult(
       Text7->activateWindow();
       Text7->setFocus();
       Text7->selectAll();
+      text7_layout_ = layout;
+      if (Preview && Preview->isVisible() && Preview->field() == Text7) {
+        Preview->Follow(Text7, QString::fromLatin1(SourceOf(Text7).name), layout);
+      }
       return;
     } catch (const conversions::ConversionError& error) {
       place = error.place();
@@ -343,18 +367,11 @@ void Form1::InstallFieldActions() {
     connect(field, &QWidget::customContextMenuRequested, this,
             &Form1::Field_CustomContextMenuRequested);
   }
-  // Text7 holds whatever the last go button wrote: a preview that follows it
-  // takes the planes of that row.
-  const std::pair<QPushButton*, int> rows[] = {
-      {Command1, 1}, {Command2, 2}, {Command3, 3}};
-  for (const auto& [button, planes] : rows) {
-    connect(button, &QPushButton::clicked, this, [this, planes = planes] {
-      text7_planes_ = planes;
-      if (Preview && Preview->isVisible() && Preview->field() == Text7) {
-        Preview->Follow(Text7, QString::fromLatin1(SourceOf(Text7).name), planes);
-      }
-    });
-  }
+}
+
+QString Form1::LayoutOf(const QLineEdit* field) const {
+  if (Preview && Preview->field() == field) return Preview->layoutText();
+  return field == Text7 ? text7_layout_ : PreviewWindow::DefaultLayout();
 }
 
 void Form1::Field_CustomContextMenuRequested(const QPoint& position) {
@@ -374,7 +391,7 @@ void Form1::ShowAsPixels_Triggered() {
     Preview->setAttribute(Qt::WA_ShowWithoutActivating);
   }
   Preview->Follow(field, QString::fromLatin1(SourceOf(field).name),
-                  field == Text7 ? text7_planes_ : 1);
+                  LayoutOf(field));
   Preview->show();
   Preview->raise();
 }
@@ -404,12 +421,12 @@ void Form1::SplitValues_Triggered() {
   auto* field = qobject_cast<QLineEdit*>(sender()->parent());
   ShowResult([](const std::string& text, const std::string&) {
     return layouts::Split(text);
-  }, SourceOf(field));
+  }, SplitLayout(LayoutOf(field)), SourceOf(field));
 }
 
 void Form1::LayoutWindow_GoPressed() {
   QLineEdit* field = Layouts->field();
   ShowResult([this](const std::string& text, const std::string&) {
     return Layouts->Convert(text);
-  }, SourceOf(field));
+  }, Layouts->to(), SourceOf(field));
 }

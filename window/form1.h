@@ -42,17 +42,22 @@ class Form1 : public QWidget {
   Source SourceOf(QLineEdit* field) const;
 
   // Reads `text` and `mask` (where given), empties Text7 and puts
-  // convert(text, mask) into it, focused and selected for copying. Where the
-  // input is refused, or the conversion fails, Text7 stays empty, unless it
-  // was read: then it gets its text back. A message box says why, and once
-  // it is closed the fault is selected in the field it lies in, `text` for
-  // Input::kText and `mask` for Input::kMask, or a control the ChoiceError
-  // names has the focus. The busy cursor shows while `convert` runs. No
-  // exception leaves this function.
+  // convert(text, mask) into it, focused and selected for copying; a
+  // preview of Text7 then draws it in `layout`, the layout of the result (a
+  // name or a spec). Where the input is refused, or the conversion fails,
+  // Text7 stays empty, unless it was read: then it gets its text back. A
+  // message box says why, and once it is closed the fault is selected in the
+  // field it lies in, `text` for Input::kText and `mask` for Input::kMask,
+  // or a control the ChoiceError names has the focus. The busy cursor shows
+  // while `convert` runs. No exception leaves this function.
   void ShowResult(
       const std::function<std::string(const std::string& text,
                                       const std::string& mask)>& convert,
-      Source text, Source mask = {});
+      const QString& layout, Source text, Source mask = {});
+  // The layout that `field`'s text is drawn in: the preview's, where it
+  // follows the field; else the last result's for Text7, one plane for the
+  // others.
+  QString LayoutOf(const QLineEdit* field) const;
   void Warn(const QString& sentence);
   // Gives every field, in its context menu, "Convert layout…" (also on
   // Ctrl+L), which opens the one layout window on that field, "Split values
@@ -82,7 +87,7 @@ class Form1 : public QWidget {
   QFrame* Line1;
   PreviewWindow* Preview = nullptr;  // made when first asked for
   LayoutWindow* Layouts = nullptr;   // made when first asked for
-  int text7_planes_ = 1;  // of the last result: 2 after row 2, 3 after row 3
+  QString text7_layout_;  // of the last result: interleaved2 after row 2, ...
 };
 
 #endif  // SPRITECONV_WINDOW_FORM1_H_

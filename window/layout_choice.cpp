@@ -54,6 +54,18 @@ LayoutChoice::LayoutChoice(const QString& name_or_spec, QWidget* parent)
   setEditText(name_or_spec);
 }
 
+void LayoutChoice::AddShorthand(const QString& spec, const QString& meaning) {
+  auto* list = static_cast<QStandardItemModel*>(model());
+  // The name is the spec: the spec column stays empty.
+  QList<QStandardItem*> row = {new QStandardItem(spec), new QStandardItem(),
+                               new QStandardItem(meaning)};
+  for (QStandardItem* item : row) item->setEditable(false);
+  const QString text = currentText();
+  list->insertRow(shorthands_++, row);
+  setMaxVisibleItems(list->rowCount());
+  setEditText(text);
+}
+
 layouts::Layout LayoutChoice::layout() const {
   return layouts::Parse(FieldUtf8(currentText()));
 }

@@ -57,6 +57,8 @@ void LayoutWindow::Follow(QLineEdit* field, const QString& name) {
   setWindowTitle(tr("Layout of %1").arg(name));
 }
 
+QString LayoutWindow::to() const { return to_->currentText(); }
+
 std::string LayoutWindow::Convert(std::string_view text) const {
   const layouts::Layout from = Chosen(from_);
   const layouts::Layout to = Chosen(to_);

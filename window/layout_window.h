@@ -28,6 +28,9 @@ class LayoutWindow : public QDialog {
   // The field followed, or null.
   QLineEdit* field() const { return field_; }
 
+  // The To layout as written in its box ("gb", "0,1/8").
+  QString to() const;
+
   // `text` converted from the From layout to the To layout. Throws
   // ChoiceError where From or To is no layout (naming that box) or the two
   // have different planes (naming To, the one that is usually changed), and

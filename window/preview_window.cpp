@@ -19,6 +19,8 @@
 #include <new>
 #include <string>
 
+#include "window/layout_choice.h"
+
 namespace {
 
 constexpr int kDefaultZoom = 16;  // an 8 x 8 sprite shows 128 pixels wide
@@ -76,13 +78,21 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("PreviewWindow");
   setWindowTitle(tr("Pixels"));
 
-  planes_ = MakeChoice("planes",
-                       {tr("1 plane"), tr("2 planes"), tr("2 planes + mask")},
-                       this);
+  layout_ = new LayoutChoice(DefaultLayout(), this);
+  layout_->setObjectName("layout");
+  // The plane counts the preview has always offered, as their layouts.
+  const QString planes[] = {tr("1 plane"), tr("2 planes"), tr("2 planes + mask")};
+  for (int count = 1; count <= preview::kMaxPlanes; ++count) {
+    layout_->AddShorthand(
+        QString::fromStdString(preview::PlanesLayout(count).spec()),
+        planes[count - 1]);
+  }
   bits_ = MakeNumber("bits", 0, preview::kMaxBits, 0, this);
   // 0 asks the library for the width of the widest value.
   bits_->setSpecialValueText(tr("auto"));
-  width_ = MakeNumber("width", 1, preview::kMaxGroupsPerRow, 1, this);
+  width_ = MakeNumber("width", 0, preview::kMaxGroupsPerRow, 0, this);
+  // 0 asks the library for its default: as many tiles as make full rows.
+  width_->setSpecialValueText(tr("auto"));
   low_plane_ = MakeChoice("lowPlane", {tr("first"), tr("second")}, this);
   mask_ = MakeChoice("mask", {tr("transparent"), tr("opaque")}, this);
   bit_order_ = MakeChoice(
@@ -92,7 +102,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   zoom_->setSuffix(tr(" ×"));
 
   auto* options = new QFormLayout;
-  options->addRow(tr("&Planes:"), planes_);
+  options->addRow(tr("L&ayout:"), layout_);
   options->addRow(tr("&Bits per value:"), bits_);
   options->addRow(tr("&Groups per row:"), width_);
   options->addRow(tr("&Low plane:"), low_plane_);
@@ -130,12 +140,18 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   columns->addLayout(picture, 1);
 
   redraw_timer_ = new QTimer(this);
+  redraw_timer_->setObjectName("redrawTimer");
   redraw_timer_->setSingleShot(true);
   redraw_timer_->setInterval(kRedrawPauseMs);
 
   connect(redraw_timer_, &QTimer::timeout, this,
           &PreviewWindow::RedrawTimer_Timeout);
-  for (QComboBox* choice : {planes_, low_plane_, mask_, bit_order_}) {
+  // A layout chosen from the list draws at once; one being written waits
+  // for a pause in the typing.
+  connect(layout_, &QComboBox::activated, this, &PreviewWindow::Option_Changed);
+  connect(layout_, &QComboBox::editTextChanged, redraw_timer_,
+          qOverload<>(&QTimer::start));
+  for (QComboBox* choice : {low_plane_, mask_, bit_order_}) {
     connect(choice, &QComboBox::currentIndexChanged, this,
             &PreviewWindow::Option_Changed);
   }
@@ -148,7 +164,18 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   resize(560, 340);
 }
 
-void PreviewWindow::Follow(QLineEdit* field, const QString& name, int planes) {
+PreviewWindow::~PreviewWindow() {
+  // The layout box, losing the focus as the window goes, reports a choice:
+  // nothing is to be drawn any more.
+  disconnect(layout_, nullptr, this, nullptr);
+}
+
+QString PreviewWindow::DefaultLayout() {
+  return QString::fromStdString(preview::PlanesLayout(1).spec());
+}
+
+void PreviewWindow::Follow(QLineEdit* field, const QString& name,
+                           const QString& layout) {
   if (field_ != field) {
     if (field_) disconnect(field_, nullptr, this, nullptr);
     field_ = field;
@@ -158,15 +185,15 @@ void PreviewWindow::Follow(QLineEdit* field, const QString& name, int planes) {
   setWindowTitle(tr("Pixels of %1").arg(name));
   {
     // One drawing for the whole change, below.
-    const QSignalBlocker blocker(planes_);
-    planes_->setCurrentIndex(std::clamp(planes, 1, 3) - 1);
+    const QSignalBlocker blocker(layout_);
+    layout_->setEditText(layout);
   }
   Redraw();
 }
 
-layouts::Layout PreviewWindow::layout() const {
-  return preview::PlanesLayout(planes_->currentIndex() + 1);
-}
+QString PreviewWindow::layoutText() const { return layout_->currentText(); }
+
+layouts::Layout PreviewWindow::layout() const { return layout_->layout(); }
 
 preview::Options PreviewWindow::options() const {
   preview::Options options;
@@ -246,6 +273,8 @@ void PreviewWindow::Redraw() {
       return;
     }
   } catch (const preview::PreviewError& error) {
+    sentence = QString::fromUtf8(error.what());
+  } catch (const layouts::LayoutError& error) {
     sentence = QString::fromUtf8(error.what());
   } catch (const std::bad_alloc&) {
     sentence = tr("There is not enough memory to draw this text.");

@@ -2,9 +2,9 @@
 // as pixels, and draws them again a moment after the field's text changes.
 // While it is hidden it does no work; shown again, it draws what the field
 // holds then.
-// Its controls choose the layout (as a plane count), the preview's options
-// and a zoom; where the text can't be drawn, the reason takes the image's
-// place.
+// Its controls choose the layout (a name or a spec, as in the layout
+// window), the preview's options and a zoom; where the text can't be drawn,
+// or the layout is none, the reason takes the image's place.
 
 #ifndef SPRITECONV_WINDOW_PREVIEW_WINDOW_H_
 #define SPRITECONV_WINDOW_PREVIEW_WINDOW_H_
@@ -18,6 +18,7 @@
 #include "layouts/layouts.h"
 #include "preview/preview.h"
 
+class LayoutChoice;
 class QComboBox;
 class QLabel;
 class QScrollArea;
@@ -33,16 +34,23 @@ class PreviewWindow : public QWidget {
   static constexpr int kRedrawPauseMs = 300;
 
   explicit PreviewWindow(QWidget* parent = nullptr);
+  ~PreviewWindow() override;
 
-  // Follows `field`, called `name` in the title, from now on, with `planes`
-  // planes (1, 2, or 3 for two planes and a mask); the other options stay as
-  // they are. Draws its text at once.
-  void Follow(QLineEdit* field, const QString& name, int planes);
+  // The layout of a field that nothing has said more about: one plane.
+  static QString DefaultLayout();
+
+  // Follows `field`, called `name` in the title, from now on, drawn in
+  // `layout` (a name or a spec: "interleaved2m", "0,1/8"); the other options
+  // stay as they are. Draws its text at once.
+  void Follow(QLineEdit* field, const QString& name, const QString& layout);
 
   // The field followed, or null.
   QLineEdit* field() const { return field_; }
 
-  // The layout and the options that the controls choose.
+  // The layout as written in its box ("nes", "0,1/8").
+  QString layoutText() const;
+  // The layout and the options that the controls choose; layout() throws
+  // layouts::LayoutError where the box holds no layout.
   layouts::Layout layout() const;
   preview::Options options() const;
 
@@ -73,7 +81,7 @@ class PreviewWindow : public QWidget {
   QPointer<QLineEdit> field_;
   QTimer* redraw_timer_;
 
-  QComboBox* planes_;
+  LayoutChoice* layout_;
   QSpinBox* bits_;
   QSpinBox* width_;
   QComboBox* low_plane_;

@@ -3,7 +3,8 @@
 # typed into row 3 and converted, "Show as pixels…" is chosen from Text7's
 # context menu, and a screenshot of the preview window must show the sprite,
 # every pixel a square of its grey, with the checkerboard where the mask
-# leaves pixels out.
+# leaves pixels out. The same sprite, converted to a layout of its own by the
+# layout window, must show the same picture.
 #   preview_e2e_test.sh path/to/spriteconv
 # Every wait is bounded; a hang ends as a failure.
 set -euo pipefail
@@ -75,13 +76,32 @@ check_pixels() {  # check_pixels <screenshot.png>
 }
 
 # The preview draws at once; give the paint a moment to reach the screen.
-verdict=
-for _ in $(seq 20); do
-  sleep 0.25
-  timeout 20 import -window "$preview" "$work/shot.png" || continue
-  verdict=$(check_pixels "$work/shot.png") && break
-done
-[ -z "$verdict" ] || fail "$verdict"
+expect_sprite() {  # expect_sprite <what>
+  local verdict=
+  for _ in $(seq 20); do
+    sleep 0.25
+    timeout 20 import -window "$preview" "$work/shot.png" || continue
+    verdict=$(check_pixels "$work/shot.png") && return 0
+  done
+  fail "$1: $verdict"
+}
+expect_sprite "after row 3"
+
+# The same sprite as planes one after the other, typed into row 1 (Tab goes
+# there from Text7, which kept the focus), converted by the layout window to
+# a layout of the user's own, the mask first. The preview of the result
+# draws it in that layout: the same picture.
+xdotool key Tab
+xdotool type --delay 5 '{0x3C,0x42, 0x7E,0x42, 0x81,0x81};'
+xdotool key ctrl+l
+timeout 10 xdotool search --sync --onlyvisible --name '^Layout of the data of row 1$' >/dev/null ||
+  fail "Ctrl+L opened no layout window"
+xdotool key ctrl+a
+xdotool type --delay 5 planar2m
+xdotool key Tab ctrl+a
+xdotool type --delay 5 'm,0,1'
+xdotool key Return
+expect_sprite "after a layout conversion to m,0,1"
 
 kill -0 "$app" 2>/dev/null || fail "spriteconv ended: $(cat "$work/app.log")"
 echo "PASS"

@@ -15,7 +15,9 @@
 #include <QTimer>
 #include <memory>
 
+#include "layouts/layouts.h"
 #include "window/form1.h"
+#include "window/layout_window.h"
 #include "window/preview_window.h"
 #include "window/tests/test_support.h"
 
@@ -28,6 +30,10 @@ const QString kTile =
     "0x7E,0x5E,0x7E,0x0A,0x7C,0x56,0x38,0x7C};";
 const QStringList kTileRows = {"02333320", "03000030", "03000030", "03000030",
                                "03133330", "01113130", "03131320", "02333200"};
+// The same tile for the NES: plane 0's eight rows, then plane 1's.
+const QString kNesTile =
+    "const unsigned char tile[] = {0x3C,0x42,0x42,0x42,0x7E,0x7E,0x7C,0x38,"
+    "0x7E,0x42,0x42,0x42,0x5E,0x0A,0x56,0x7C};";
 
 // One digit per palette index of the image's pixels, "." for transparent and
 // "?" for any other colour, so that a row of a table shows the picture.
@@ -62,6 +68,7 @@ class PreviewWindowTest : public QObject {
   void init();
   void cleanup();
 
+  void drawsTheTile_data();
   void drawsTheTile();
   void options_data();
   void options();
@@ -73,7 +80,7 @@ class PreviewWindowTest : public QObject {
   void sentenceInPlaceOfTheImage();
   void form1OpensOnePreview_data();
   void form1OpensOnePreview();
-  void resultTakesThePlanesOfItsRow();
+  void resultTakesTheLayoutOfItsConversion();
 
  private:
   template <typename T>
@@ -81,6 +88,14 @@ class PreviewWindowTest : public QObject {
     auto* control = preview_->findChild<T*>(name);
     if (!control) qFatal("no control %s", name);
     return control;
+  }
+  // Writes `layout` into the layout box as a person types it, and waits for
+  // the drawing that follows the pause.
+  void TypeLayout(const QString& layout) {
+    QLineEdit* box = Control<QComboBox>("layout")->lineEdit();
+    box->selectAll();
+    QTest::keyClicks(box, layout);
+    QTRY_VERIFY(!preview_->findChild<QTimer*>("redrawTimer")->isActive());
   }
 
   std::unique_ptr<QLineEdit> field_;
@@ -99,58 +114,81 @@ void PreviewWindowTest::cleanup() {
   field_.reset();
 }
 
+void PreviewWindowTest::drawsTheTile_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("layout");
+  QTest::newRow("2 planes, a value of each in turn") << kTile << "0,1";
+  QTest::newRow("Game Boy") << kTile << "gb";
+  QTest::newRow("NES") << kNesTile << "nes";
+  QTest::newRow("NES, as a spec") << kNesTile << " 0 ; 1 / 8";
+}
+
+// The same tile in any layout that holds it draws the same picture.
 void PreviewWindowTest::drawsTheTile() {
-  field_->setText(kTile);
-  preview_->Follow(field_.get(), "tile", 2);
+  QFETCH(QString, text);
+  QFETCH(QString, layout);
+  field_->setText(text);
+  preview_->Follow(field_.get(), "tile", layout);
   QCOMPARE(preview_->sentence(), QString());
   QCOMPARE(preview_->image().size(), QSize(8, 8));
-  const QStringList rows = Rows(preview_->image(), 4);
-  for (int y = 0; y < 8; ++y) QCOMPARE(rows[y], kTileRows[y]);
-  QCOMPARE(Control<QComboBox>("planes")->currentIndex(), 1);
+  QCOMPARE(Rows(preview_->image(), 4), kTileRows);
+  QCOMPARE(preview_->layoutText(), layout);
 }
 
 void PreviewWindowTest::options_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("control");
-  QTest::addColumn<int>("value");
+  QTest::addColumn<QVariant>("value");  // a layout's text, or a number
   QTest::addColumn<QStringList>("rows");
   QTest::addColumn<int>("colours");
 
   // Row 4 of the tile, which is not symmetric.
   const QString row4 = "0x7E,0x5E";
-  QTest::newRow("2 planes") << row4 << "planes" << 1 << QStringList{"03133330"} << 4;
-  QTest::newRow("1 plane") << row4 << "planes" << 0
+  QStringList two_tiles;
+  for (const QString& row : kTileRows) two_tiles << row + row;
+  QTest::newRow("2 planes") << row4 << "layout" << QVariant("0,1")
+                            << QStringList{"03133330"} << 4;
+  QTest::newRow("1 plane") << row4 << "layout" << QVariant("0")
                            << QStringList{"01111110", "01011110"} << 2;
+  QTest::newRow("a layout written by hand: the mask first")
+      << "0xf0,0xff,0x0f" << "layout" << QVariant("m,0,1")
+      << QStringList{"....3333"} << 4;
+  QTest::newRow("Game Boy tiles side by side")
+      << kTile + kTile << "layout" << QVariant("gb")
+      << two_tiles << 4;
   QTest::newRow("low plane second")
-      << row4 << "lowPlane" << 1 << QStringList{"03233330"} << 4;
+      << row4 << "lowPlane" << QVariant(1) << QStringList{"03233330"} << 4;
   QTest::newRow("least significant bit first")
-      << row4 << "bitOrder" << 1 << QStringList{"03333130"} << 4;
-  QTest::newRow("two groups per row") << row4 + ",0x3C,0x7E" << "width" << 2
+      << row4 << "bitOrder" << QVariant(1) << QStringList{"03333130"} << 4;
+  QTest::newRow("two groups per row") << row4 + ",0x3C,0x7E" << "width" << QVariant(2)
                                       << QStringList{"0313333002333320"} << 4;
   QTest::newRow("4 bits per value")
-      << "0x07,0x05" << "bits" << 4 << QStringList{"0313"} << 4;
+      << "0x07,0x05" << "bits" << QVariant(4) << QStringList{"0313"} << 4;
   QTest::newRow("mask: set bit transparent")
-      << "0xff,0x0f,0xf0" << "planes" << 2 << QStringList{"....3333"} << 4;
+      << "0xff,0x0f,0xf0" << "layout" << QVariant("0,1,m")
+      << QStringList{"....3333"} << 4;
   QTest::newRow("mask: set bit opaque")
-      << "0xff,0x0f,0xf0" << "mask" << 1 << QStringList{"1111...."} << 4;
+      << "0xff,0x0f,0xf0" << "mask" << QVariant(1) << QStringList{"1111...."} << 4;
 }
 
 // Each row starts from 2 planes and changes one control; the mask rows start
-// from 3 planes.
+// from 2 planes and a mask.
 void PreviewWindowTest::options() {
   QFETCH(QString, text);
   QFETCH(QString, control);
-  QFETCH(int, value);
+  QFETCH(QVariant, value);
   QFETCH(QStringList, rows);
   QFETCH(int, colours);
 
   field_->setText(text);
-  preview_->Follow(field_.get(), "field", control == "mask" ? 3 : 2);
+  preview_->Follow(field_.get(), "field", control == "mask" ? "0,1,m" : "0,1");
   const QByteArray name = control.toLatin1();
-  if (auto* choice = preview_->findChild<QComboBox*>(name)) {
-    choice->setCurrentIndex(value);
+  if (control == "layout") {
+    TypeLayout(value.toString());
+  } else if (auto* choice = preview_->findChild<QComboBox*>(name)) {
+    choice->setCurrentIndex(value.toInt());
   } else {
-    Control<QSpinBox>(name.constData())->setValue(value);
+    Control<QSpinBox>(name.constData())->setValue(value.toInt());
   }
   QCOMPARE(preview_->sentence(), QString());
   QCOMPARE(Rows(preview_->image(), colours), rows);
@@ -182,7 +220,7 @@ void PreviewWindowTest::transparencyShowsAtEveryZoom() {
   }
   // Two rows of 4 transparent pixels and 4 of each grey.
   field_->setText("0x00,0x00,0xf0, 0xff,0x00,0xf0, 0x00,0xff,0xf0, 0xff,0xff,0xf0");
-  preview_->Follow(field_.get(), "field", 3);
+  preview_->Follow(field_.get(), "field", "0,1,m");
   Control<QSpinBox>("zoom")->setValue(zoom);
   const QImage shown = Control<QLabel>("canvas")->pixmap().toImage();
   QCOMPARE(shown.size(), QSize(8 * zoom, 4 * zoom));
@@ -215,7 +253,7 @@ void PreviewWindowTest::transparencyShowsAtEveryZoom() {
 
 void PreviewWindowTest::redrawsAfterAPause() {
   field_->setText("0x1");
-  preview_->Follow(field_.get(), "field", 1);
+  preview_->Follow(field_.get(), "field", "0");
   QCOMPARE(Rows(preview_->image(), 2), QStringList{"0001"});
   field_->setText("0x3");
   field_->setText("0x7");
@@ -229,10 +267,10 @@ void PreviewWindowTest::redrawsAfterAPause() {
 // again, the window draws what the field holds at once.
 void PreviewWindowTest::hiddenDoesNoWork() {
   field_->setText("0x1");
-  preview_->Follow(field_.get(), "field", 1);
+  preview_->Follow(field_.get(), "field", "0");
   preview_->hide();
   field_->setText("0x3");
-  auto* timer = preview_->findChild<QTimer*>();
+  auto* timer = preview_->findChild<QTimer*>("redrawTimer");
   QVERIFY(timer);
   QVERIFY(!timer->isActive());
   field_->setText("0x7");
@@ -259,7 +297,7 @@ void PreviewWindowTest::takesTheLimitsOfTheLibrary() {
 
 void PreviewWindowTest::sentenceInPlaceOfTheImage() {
   field_->setText("0xab,0xefgh");
-  preview_->Follow(field_.get(), "field", 1);
+  preview_->Follow(field_.get(), "field", "0");
   QCOMPARE(preview_->sentence(),
            QString("Value 2 (0xefgh) is not a hexadecimal number."));
   QVERIFY(preview_->image().isNull());
@@ -268,12 +306,19 @@ void PreviewWindowTest::sentenceInPlaceOfTheImage() {
 
   // The values one short of a value of each plane: the sentence says so.
   field_->setText("0xab,0xcd,0xef");
-  Control<QComboBox>("planes")->setCurrentIndex(1);
+  TypeLayout("0,1");
   QVERIFY(preview_->sentence().contains("value 3 is left over"));
+
+  // A layout that is none: the library's sentence.
+  TypeLayout("0,,1");
+  QCOMPARE(preview_->sentence(), Refusal([] { layouts::Parse("0,,1"); }));
+  TypeLayout("NES");
+  QCOMPARE(preview_->sentence(), Refusal([] { layouts::Parse("NES"); }));
+  QVERIFY(!Control<QScrollArea>("canvasArea")->isVisible());
 
   // Too big to show, even unzoomed: 300 groups of 64 pixels in a row.
   field_->setText(QString("0x1,").repeated(300));
-  Control<QComboBox>("planes")->setCurrentIndex(0);
+  TypeLayout("0");
   Control<QSpinBox>("bits")->setValue(64);
   Control<QSpinBox>("width")->setValue(300);
   QCOMPARE(preview_->sentence(),
@@ -288,8 +333,8 @@ void PreviewWindowTest::sentenceInPlaceOfTheImage() {
 
   field_->setText("0xefgh");
   Control<QSpinBox>("bits")->setValue(0);
-  Control<QSpinBox>("width")->setValue(1);
-  Control<QComboBox>("planes")->setCurrentIndex(1);
+  Control<QSpinBox>("width")->setValue(0);
+  TypeLayout("0,1");
   QVERIFY(!preview_->sentence().isEmpty());
   field_->setText("0xab,0xcd");
   QTRY_COMPARE(preview_->image().size(), QSize(8, 1));
@@ -339,40 +384,78 @@ void PreviewWindowTest::form1OpensOnePreview() {
     QVERIFY(preview->isWindow());
     QVERIFY(!preview->isModal());
     QCOMPARE(preview->field(), field);
-    QCOMPARE(preview->layout().plane_count(), std::size_t{1});
+    QCOMPARE(preview->layoutText(), QString("0"));
     QCOMPARE(preview->image().size(), QSize(4, 1));
   }
   // The preview is a window of its own: Form1 keeps exactly its controls.
   QCOMPARE(Controls(form), controls);
 }
 
-// A preview of Text7 takes the planes of the row whose go button wrote it.
-void PreviewWindowTest::resultTakesThePlanesOfItsRow() {
+// A preview of Text7 takes the layout of what wrote it: the layout that row
+// 2 or 3 gives, the To layout of a layout conversion, and after a split the
+// layout that draws the same picture as before.
+void PreviewWindowTest::resultTakesTheLayoutOfItsConversion() {
   Form1 form;
   form.show();
   form.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  auto* text2 = form.findChild<QLineEdit*>("Text2");
-  auto* text4 = form.findChild<QLineEdit*>("Text4");
-  auto* text5 = form.findChild<QLineEdit*>("Text5");
-  auto* text7 = form.findChild<QLineEdit*>("Text7");
-  text2->setText("{0x3C,0x42};{0x7E,0x42};");
-  text4->setText("{0xff,0x00};{0x0f,0x00};");
-  text5->setText("{0xf0,0x00};");
+  auto field = [&](const char* name) { return form.findChild<QLineEdit*>(name); };
+  auto press = [&](const char* button) {
+    return CloseBox([&] {
+      QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+  };
+  auto choose = [&](const char* name, const char* action) {
+    return CloseBox([&] { field(name)->findChild<QAction*>(action)->trigger(); });
+  };
+  field("Text1")->setText(kNesTile);
+  field("Text2")->setText("{0x3C,0x42};{0x7E,0x42};");
+  field("Text4")->setText("{0xff,0x00};{0x0f,0x00};");
+  field("Text5")->setText("{0xf0,0x00};");
 
-  QTest::mouseClick(form.findChild<QPushButton*>("Command2"), Qt::LeftButton);
-  text7->setFocus();
-  QTest::keyClick(text7, Qt::Key_P, Qt::ControlModifier);
+  QVERIFY(!press("Command2").shown);
+  choose("Text7", "ShowAsPixels");
   auto* preview = form.findChild<PreviewWindow*>();
   QVERIFY(preview);
-  QCOMPARE(preview->layout().plane_count(), std::size_t{2});
+  QCOMPARE(preview->layoutText(), QString("interleaved2"));
   QCOMPARE(preview->sentence(), QString());
   QCOMPARE(Rows(preview->image(), 4), (QStringList{"02333320", "03000030"}));
 
   // The preview follows Text7 when the next row writes it.
-  QTest::mouseClick(form.findChild<QPushButton*>("Command3"), Qt::LeftButton);
-  QCOMPARE(preview->layout().plane_count(), std::size_t{3});
+  QVERIFY(!press("Command3").shown);
+  QCOMPARE(preview->layoutText(), QString("interleaved2m"));
   QCOMPARE(Rows(preview->image(), 4), (QStringList{"....3333", "00000000"}));
+
+  // NES to Game Boy from row 1: the result is drawn as Game Boy tiles.
+  choose("Text1", "ConvertLayout");
+  auto* layouts = form.findChild<LayoutWindow*>();
+  QVERIFY(layouts);
+  layouts->findChild<QComboBox*>("from")->setEditText("nes");
+  layouts->findChild<QComboBox*>("to")->setEditText(" gb");
+  auto* go = layouts->findChild<QPushButton*>("go");
+  QVERIFY(!CloseBox([&] { QTest::mouseClick(go, Qt::LeftButton); }).shown);
+  QCOMPARE(preview->layoutText(), QString(" gb"));
+  QCOMPARE(Rows(preview->image(), 4), kTileRows);
+
+  // A refused conversion of the result leaves it, and its layout, as it was.
+  const QString gb_tile = field("Text7")->text();
+  choose("Text7", "ConvertLayout");
+  layouts->findChild<QComboBox*>("from")->setEditText("gb");
+  layouts->findChild<QComboBox*>("to")->setEditText("snes4");
+  QVERIFY(CloseBox([&] { QTest::mouseClick(go, Qt::LeftButton); }).shown);
+  QCOMPARE(field("Text7")->text(), gb_tile);
+  QCOMPARE(preview->layoutText(), QString(" gb"));
+
+  // Each value split in two: blocks of two values draw the same tile.
+  QVERIFY(!choose("Text7", "SplitValues").shown);
+  QCOMPARE(preview->layoutText(), QString("0,1/8/2"));
+  QTRY_COMPARE(Rows(preview->image(), 4), kTileRows);
+
+  // Row 1's joined values are drawn in one plane.
+  field("Text1")->setText("0xab,0xcd");
+  QVERIFY(!press("Command1").shown);
+  QCOMPARE(preview->layoutText(), QString("0"));
+  QCOMPARE(Rows(preview->image(), 2), (QStringList{"1010101111001101"}));
 }
 
 QTEST_MAIN(PreviewWindowTest)
