@@ -218,13 +218,17 @@ Image ImageFromIndices(std::span<const std::uint8_t> indices, std::size_t width,
   for (std::size_t i = 0; i < indices.size(); ++i) {
     if (first_at[indices[i]] == kUnused) first_at[indices[i]] = i;
   }
-  const auto colour_of = [&entries](std::size_t entry) {
-    return entry < entries.size() ? entries[entry] : Rgba{0, 0, 0, 255};
-  };
   // Read by colour where the picture uses the preview's own colours alone.
   bool by_colour = true;
-  for (std::size_t entry = 0; entry < 256 && by_colour; ++entry) {
-    if (first_at[entry] != kUnused) by_colour = entry < entries.size() && palette.Has(colour_of(entry));
+  for (std::size_t entry = 0; entry < 256; ++entry) {
+    if (first_at[entry] == kUnused) continue;
+    if (entry >= entries.size()) {
+      throw PictureError("Palette entry " + std::to_string(entry) +
+                             " is not in the picture's palette of " +
+                             std::to_string(entries.size()) + " entries.",
+                         first_at[entry] % width, first_at[entry] / width);
+    }
+    by_colour = by_colour && palette.Has(entries[entry]);
   }
   // Each entry's pixel, checked once, at its first pixel.
   std::array<Pixel, 256> pixel_of{};
@@ -232,7 +236,7 @@ Image ImageFromIndices(std::span<const std::uint8_t> indices, std::size_t width,
     if (first_at[entry] == kUnused) continue;
     const std::size_t x = first_at[entry] % width;
     const std::size_t y = first_at[entry] / width;
-    const Rgba colour = colour_of(entry);
+    const Rgba colour = entries[entry];
     if (by_colour) {
       pixel_of[entry] = palette.PixelOf(colour, x, y);
       continue;

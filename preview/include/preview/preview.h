@@ -394,7 +394,8 @@ std::string NewData(const Image& picture, const layouts::Layout& layout, const O
 // Throws PreviewError for what Draw refuses in the text, and for a value too
 // narrow for its new number ("Value 2 (0x1) has 1 digit, too few for 0x1f,
 // the number the picture gives it.", at that value): this can happen only
-// where the options' bits are more than 4 x the value's digits. Throws
+// where the bits per value (the options', or 4 x the digits of the widest
+// value) are more than 4 x the value's digits. Throws
 // PictureError for a picture of another size than the preview ("The picture
 // is 16 × 8 pixels, but the preview of the text is 8 × 16 pixels.") and for
 // a pixel that is no colour of the layout.
