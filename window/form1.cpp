@@ -8,7 +8,6 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -23,14 +22,13 @@
 #include "conversions/conversions.h"
 #include "layouts/layouts.h"
 #include "window/caption_label.h"
-#include "window/choice_error.h"
 #include "window/field_text.h"
 #include "window/layout_window.h"
 #include "window/preview_window.h"
+#include "window/refusal.h"
 
 namespace {
 
-constexpr char kCaption[] = "boo!";
 // The largest font size at which every caption but the long one of Label5
 // shows in full in its box.
 constexpr int kFontPixelSize = 11;
@@ -94,15 +92,6 @@ class BusyCursor {
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
-
-// "The mask has 1 value, ..." about "the mask of row 3" becomes "In the mask
-// of row 3, the mask has 1 value, ...".
-QString About(const char* field, QString sentence) {
-  if (sentence.size() > 1 && sentence[0].isUpper() && !sentence[1].isUpper()) {
-    sentence[0] = sentence[0].toLower();
-  }
-  return QStringLiteral("In %1, %2").arg(QLatin1String(field), sentence);
-}
 
 // A field's text as the conversions take it.
 std::string Read(const QLineEdit* field) { return FieldUtf8(field->text()); }
@@ -309,7 +298,8 @@ void Form1::ShowResult(
       at_fault = place->input == conversions::Input::kMask && mask.field
                      ? mask
                      : text;
-      sentence = About(at_fault.name, QString::fromUtf8(error.what()));
+      sentence = About(QString::fromLatin1(at_fault.name),
+                       QString::fromUtf8(error.what()));
     } catch (const ChoiceError& error) {
       control = error.control();
       sentence = QString::fromUtf8(error.what());
@@ -323,17 +313,9 @@ void Form1::ShowResult(
     }
     Text7->setText(text7);
   }
-  Warn(sentence);
+  Warn(this, sentence);
   if (place) SelectPlace(at_fault.field, *place);
   if (control) FocusControl(control);
-}
-
-void Form1::Warn(const QString& sentence) {
-  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kCaption),
-                  sentence, QMessageBox::Ok, this);
-  // The sentence may quote the input: show it as it is, never as markup.
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
 }
 
 void Form1::InstallFieldActions() {

@@ -58,7 +58,6 @@ class Form1 : public QWidget {
   // follows the field; else the last result's for Text7, one plane for the
   // others.
   QString LayoutOf(const QLineEdit* field) const;
-  void Warn(const QString& sentence);
   // Gives every field, in its context menu, "Convert layout…" (also on
   // Ctrl+L), which opens the one layout window on that field, "Split values
   // in two", and "Show as pixels…" (also on Ctrl+P), which opens the one

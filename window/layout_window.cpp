@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "layouts/layouts.h"
-#include "window/choice_error.h"
 #include "window/layout_choice.h"
+#include "window/refusal.h"
 
 namespace {
 
