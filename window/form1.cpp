@@ -369,6 +369,8 @@ void Form1::ShowAsPixels_Triggered() {
   auto* field = qobject_cast<QLineEdit*>(sender()->parent());
   if (!Preview) {
     Preview = new PreviewWindow(this);
+    connect(Preview, &PreviewWindow::loadRequested, this,
+            &Form1::PreviewWindow_LoadRequested);
     // Typing goes on in the field while the preview follows it.
     Preview->setAttribute(Qt::WA_ShowWithoutActivating);
   }
@@ -411,4 +413,12 @@ void Form1::LayoutWindow_GoPressed() {
   ShowResult([this](const std::string& text, const std::string&) {
     return Layouts->Convert(text);
   }, Layouts->to(), SourceOf(field));
+}
+
+void Form1::PreviewWindow_LoadRequested(const QString& path) {
+  QLineEdit* field = Preview->field();
+  if (!field) return;
+  ShowResult([this, &path](const std::string& text, const std::string&) {
+    return Preview->Repaint(text, path);
+  }, Preview->layoutText(), SourceOf(field));
 }

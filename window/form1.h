@@ -31,6 +31,7 @@ class Form1 : public QWidget {
   void ConvertLayout_Triggered();
   void SplitValues_Triggered();
   void LayoutWindow_GoPressed();
+  void PreviewWindow_LoadRequested(const QString& path);
 
  private:
   // A field that a conversion reads, and how a refusal or a window's title

@@ -4,7 +4,9 @@
 // holds then.
 // Its controls choose the layout (a name or a spec, as in the layout
 // window), the preview's options and a zoom; where the text can't be drawn,
-// or the layout is none, the reason takes the image's place.
+// or the layout is none, the reason takes the image's place. "Save image…"
+// writes the picture to a PNG file, one pixel per pixel; "Load image…" asks
+// Form1 to repaint the field's text from a PNG file (Repaint).
 
 #ifndef SPRITECONV_WINDOW_PREVIEW_WINDOW_H_
 #define SPRITECONV_WINDOW_PREVIEW_WINDOW_H_
@@ -14,6 +16,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "layouts/layouts.h"
 #include "preview/preview.h"
@@ -21,6 +26,7 @@
 class LayoutChoice;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class QTimer;
@@ -61,11 +67,33 @@ class PreviewWindow : public QWidget {
   // The sentence shown in place of the image, or empty.
   QString sentence() const;
 
+  // Asks a person for the name of a file to save the picture to (kSave) or
+  // of a picture to load (kLoad); empty where none was chosen. A file dialog
+  // asks by default; a test answers in a person's place.
+  enum class FileRole { kSave, kLoad };
+  void SetFileAsker(std::function<QString(FileRole)> ask);
+
+  // `text` with its values repainted (preview::Repaint) from the picture in
+  // the file at `path`, read in the layout and with the options that the
+  // controls choose. The picture must have only the preview's colours for
+  // that layout (exactly: no colour is rounded) and the size of the text's
+  // preview. Throws ChoiceError naming the layout box where it holds no
+  // layout, and naming the "Load image…" button for a file that is no
+  // picture, or one of another size or of a colour the preview doesn't draw
+  // (saying which pixel); throws what preview::Repaint throws for the text.
+  std::string Repaint(std::string_view text, const QString& path) const;
+
+ signals:
+  // "Load image…" was pressed and a file chosen.
+  void loadRequested(const QString& path);
+
  private slots:
   void Field_TextChanged();
   void RedrawTimer_Timeout();
   void Option_Changed();
   void Zoom_Changed();
+  void SaveImage_Clicked();
+  void LoadImage_Clicked();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -74,6 +102,7 @@ class PreviewWindow : public QWidget {
 
  private:
   preview::Scheme scheme() const;
+  QString AskFileName(FileRole role);
   void Redraw();
   void ShowImage();
   void ShowSentence(const QString& sentence);
@@ -88,11 +117,16 @@ class PreviewWindow : public QWidget {
   QComboBox* mask_;
   QComboBox* bit_order_;
   QSpinBox* zoom_;
+  QPushButton* save_;
+  QPushButton* load_;
 
   QScrollArea* canvas_area_;
   QLabel* canvas_;
   QLabel* sentence_;
   QLabel* size_;
+
+  std::function<QString(FileRole)> ask_file_name_;
+  QString folder_;  // where the last file was chosen
 
   QImage image_;
   int bits_drawn_ = 0;

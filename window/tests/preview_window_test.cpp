@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
@@ -81,6 +83,9 @@ class PreviewWindowTest : public QObject {
   void form1OpensOnePreview_data();
   void form1OpensOnePreview();
   void resultTakesTheLayoutOfItsConversion();
+  void savesThePicture();
+  void loadsAPicture_data();
+  void loadsAPicture();
 
  private:
   template <typename T>
@@ -456,6 +461,207 @@ void PreviewWindowTest::resultTakesTheLayoutOfItsConversion() {
   QVERIFY(!press("Command1").shown);
   QCOMPARE(preview->layoutText(), QString("0"));
   QCOMPARE(Rows(preview->image(), 2), (QStringList{"1010101111001101"}));
+}
+
+namespace {
+
+// A NES tile as an exporter writes it, CR LF lines, plane 0 in upper case
+// and plane 1 in lower case; it draws kTileRows.
+const QString kNesExport =
+    "/* hero.chr: 1 tile */\r\n"
+    "const unsigned char hero[] = {\r\n"
+    "  0x3C,0x42,0x42,0x42,0x7E,0x7E,0x7C,0x38, // plane 0\r\n"
+    "  0x7e,0x42,0x42,0x42,0x5e,0x0a,0x56,0x7c  // plane 1\r\n"
+    "};\r\n";
+
+// Form1 with the preview open on Text1, drawing its text in `layout`, and
+// every file dialog answered with `path`.
+struct PreviewOfText1 {
+  PreviewOfText1(const QString& text, const QString& layout, const QString& path) {
+    form.show();
+    form.activateWindow();
+    text1 = form.findChild<QLineEdit*>("Text1");
+    text7 = form.findChild<QLineEdit*>("Text7");
+    text1->setText(text);
+    text1->findChild<QAction*>("ShowAsPixels")->trigger();
+    preview = form.findChild<PreviewWindow*>();
+    preview->Follow(text1, "the data of row 1", layout);
+    preview->SetFileAsker([path](PreviewWindow::FileRole) { return path; });
+  }
+  ShownBox Press(const char* button) {
+    return CloseBox([&] {
+      QTest::mouseClick(preview->findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+  }
+
+  Form1 form;
+  QLineEdit* text1 = nullptr;
+  QLineEdit* text7 = nullptr;
+  PreviewWindow* preview = nullptr;
+};
+
+}  // namespace
+
+// "Save image…" writes the picture one pixel per pixel, in the preview's
+// greys, transparent pixels with alpha 0; where the picture can't be
+// written, a box says why and nothing is left in its place.
+void PreviewWindowTest::savesThePicture() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString path = folder.filePath("ball.png");
+  PreviewOfText1 form("{0xff,0x0f,0xf0, 0x00,0xff,0x0f};", "0,1,m", path);
+  QVERIFY(!form.Press("saveImage").shown);
+  const QImage saved(path);
+  QCOMPARE(saved.size(), QSize(8, 2));
+  QVERIFY(saved.hasAlphaChannel());
+  QCOMPARE(Rows(saved, 4), (QStringList{"....3333", "2222...."}));
+
+  // No picture to save while a sentence stands in its place.
+  form.text1->setText("0xefgh");
+  form.preview->Follow(form.text1, "the data of row 1", "0");
+  QVERIFY(!form.preview->findChild<QPushButton*>("saveImage")->isEnabled());
+
+  form.text1->setText("0x1");
+  form.preview->Follow(form.text1, "the data of row 1", "0");
+  form.preview->SetFileAsker(
+      [&](PreviewWindow::FileRole) { return folder.filePath("no folder/tile.png"); });
+  const ShownBox box = form.Press("saveImage");
+  QVERIFY(box.shown);
+  QCOMPARE(box.title, QString("boo!"));
+  QVERIFY2(box.sentence.startsWith("The picture could not be saved as tile.png: "),
+           qPrintable(box.sentence));
+  QVERIFY(!QFileInfo::exists(folder.filePath("no folder")));
+}
+
+void PreviewWindowTest::loadsAPicture_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("layout");
+  QTest::addColumn<QString>("edit");      // what is done to the saved picture
+  QTest::addColumn<QString>("result");    // Text7 afterwards
+  QTest::addColumn<QString>("sentence");  // how the box begins, if one shows
+  QTest::addColumn<QString>("fault");     // what has the focus after it
+
+  QString changed = kNesExport;
+  changed.replace("0x3C,0x42", "0xBC,0x42").replace("0x5e", "0x5f");
+  QTest::newRow("unchanged: the text back byte for byte")
+      << kNesExport << "nes" << "none" << kNesExport << "" << "";
+  QTest::newRow("two pixels changed: only their digits")
+      << kNesExport << "nes" << "pixels" << changed << "" << "";
+  QTest::newRow("an indexed picture of Game Boy greens, by colour number")
+      << kNesExport << "nes" << "greens" << kNesExport << "" << "";
+  QTest::newRow("transparent pixels keep the bits under the mask")
+      << "ball[] = {0xff,0x0f,0xf0, 0x00,0xff,0x0f};" << "interleaved2m" << "none"
+      << "ball[] = {0xff,0x0f,0xf0, 0x00,0xff,0x0f};" << "" << "";
+  QTest::newRow("a colour the preview doesn't draw")
+      << kNesExport << "nes" << "wrong colour" << ""
+      << "In tile.png, at x 3, y 5, #1a1a1a is not one of the colours" << "loadImage";
+  QTest::newRow("a transparent pixel where the layout has no mask")
+      << kNesExport << "nes" << "transparent" << "" << "In tile.png, at x 2, y 1, the pixel is transparent, but the layout has "
+         "no mask" << "loadImage";
+  QTest::newRow("another size")
+      << kNesExport << "nes" << "wider" << ""
+      << "In tile.png, the picture is 9 × 8 pixels, but the preview of the text "
+         "is 8 × 8 pixels." << "loadImage";
+  QTest::newRow("16 bits a channel")
+      << kNesExport << "nes" << "16 bits" << ""
+      << "tile.png has more than 8 bits a colour channel" << "loadImage";
+  QTest::newRow("no picture at all")
+      << kNesExport << "nes" << "text" << "" << "tile.png can't be read as a picture: "
+      << "loadImage";
+  QTest::newRow("a value of the text that is no number")
+      << kNesExport << "nes" << "value 0xzz" << ""
+      << "In the data of row 1, value 8 (0xzz) is not a hexadecimal number."
+      << "Text1";
+  QTest::newRow("a layout box that holds no layout")
+      << kNesExport << "nes" << "layout 0,,1" << ""
+      << Refusal([] { layouts::Parse("0,,1"); })
+      << "layout";
+}
+
+// "Load image…" repaints the followed field's text from a PNG into Text7,
+// focused and selected; a picture that can't be written back exactly is
+// refused in a box that says which pixel, and the focus goes to the button.
+void PreviewWindowTest::loadsAPicture() {
+  QFETCH(QString, text);
+  QFETCH(QString, layout);
+  QFETCH(QString, edit);
+  QFETCH(QString, result);
+  QFETCH(QString, sentence);
+  QFETCH(QString, fault);
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString path = folder.filePath("tile.png");
+  PreviewOfText1 form(text, layout, path);
+  QVERIFY(!form.Press("saveImage").shown);
+
+  QImage picture(path);
+  QVERIFY(!picture.isNull());
+  const QRgb white = qRgb(255, 255, 255), light = qRgb(170, 170, 170),
+             dark = qRgb(85, 85, 85), black = qRgb(0, 0, 0);
+  if (edit == "pixels") {
+    QCOMPARE(picture.pixel(0, 0), white);
+    picture.setPixel(0, 0, light);  // plane 0 of row 0
+    QCOMPARE(picture.pixel(7, 4), white);
+    picture.setPixel(7, 4, dark);   // plane 1 of row 4
+  } else if (edit == "greens") {
+    // Palette entry n is colour n: white, light, dark, black.
+    const QList<QRgb> greens = {qRgb(0xe0, 0xf8, 0xd0), qRgb(0x88, 0xc0, 0x70),
+                                qRgb(0x34, 0x68, 0x56), qRgb(0x08, 0x18, 0x20)};
+    QImage indexed(picture.size(), QImage::Format_Indexed8);
+    indexed.setColorTable(greens);
+    const QList<QRgb> greys = {white, light, dark, black};
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        indexed.setPixel(x, y, greys.indexOf(picture.pixel(x, y) | 0xff000000u));
+      }
+    }
+    picture = indexed;
+  } else if (edit == "wrong colour") {
+    picture.setPixel(3, 5, qRgb(0x1a, 0x1a, 0x1a));
+  } else if (edit == "transparent") {
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    picture.setPixel(2, 1, qRgba(0, 0, 0, 0));
+  } else if (edit == "wider") {
+    QImage wider(9, 8, picture.format());
+    wider.fill(white);
+    QPainter(&wider).drawImage(0, 0, picture);
+    picture = wider;
+  } else if (edit == "16 bits") {
+    picture = picture.convertToFormat(QImage::Format_RGBA64);
+  }
+  if (edit == "text") {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+  } else if (edit == "value 0xzz") {
+    form.text1->setText(QString(text).replace("0x38", "0xzz"));
+  } else if (edit == "layout 0,,1") {
+    form.preview->findChild<QComboBox*>("layout")->setEditText("0,,1");
+  } else if (edit != "none") {
+    QVERIFY(picture.save(path, "PNG"));
+  }
+  form.text7->setText("an earlier result");
+
+  const QString field = form.text1->text();
+  const ShownBox box = form.Press("loadImage");
+  QCOMPARE(form.text1->text(), field);
+  if (sentence.isEmpty()) {
+    QCOMPARE(box.sentence, QString());
+    QCOMPARE(form.text7->text(), result);
+    QTRY_COMPARE(QApplication::focusWidget(), form.text7);
+    QCOMPARE(form.text7->selectedText(), result);
+  } else {
+    QVERIFY(box.shown);
+    QCOMPARE(box.title, QString("boo!"));
+    QVERIFY2(box.sentence.startsWith(sentence), qPrintable(box.sentence));
+    QCOMPARE(form.text7->text(), QString());
+    if (fault == "Text1") {
+      QTRY_COMPARE(QApplication::focusWidget(), form.text1);
+      QCOMPARE(form.text1->selectedText(), QString("0xzz"));
+    } else {
+      QTRY_VERIFY(form.preview->findChild<QWidget*>(fault)->hasFocus());
+    }
+  }
 }
 
 QTEST_MAIN(PreviewWindowTest)
