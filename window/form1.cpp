@@ -121,7 +121,12 @@ void FocusControl(QWidget* control) {
   control->activateWindow();
   control->setFocus();
   if (auto* choice = qobject_cast<QComboBox*>(control)) {
-    if (choice->lineEdit()) choice->lineEdit()->selectAll();
+    // After what the closed box and the activation have queued: a line
+    // edit of a window not yet active loses a selection made at once.
+    if (choice->lineEdit()) {
+      QMetaObject::invokeMethod(choice->lineEdit(), &QLineEdit::selectAll,
+                                Qt::QueuedConnection);
+    }
   }
 }
 
@@ -410,6 +415,7 @@ void Form1::SplitValues_Triggered() {
 
 void Form1::LayoutWindow_GoPressed() {
   QLineEdit* field = Layouts->field();
+  if (!field) return;
   ShowResult([this](const std::string& text, const std::string&) {
     return Layouts->Convert(text);
   }, Layouts->to(), SourceOf(field));

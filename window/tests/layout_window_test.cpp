@@ -345,7 +345,7 @@ void LayoutWindowTest::refuses() {
   } else {
     auto* box_at_fault = Control<QComboBox>(fault.toLatin1());
     QTRY_VERIFY(box_at_fault->hasFocus());
-    QCOMPARE(box_at_fault->lineEdit()->selectedText(), selected);
+    QTRY_COMPARE(box_at_fault->lineEdit()->selectedText(), selected);
     // Typing replaces what was refused.
     QTest::keyClicks(box_at_fault->lineEdit(), "gb");
     QCOMPARE(box_at_fault->currentText(), QString("gb"));
