@@ -230,6 +230,23 @@ Image ImageFromIndices(std::span<const std::uint8_t> indices, std::size_t width,
     }
     by_colour = by_colour && palette.Has(entries[entry]);
   }
+  // A picture that mixes the preview's colours, at other entries than their
+  // numbers, with colours of its own is an exported preview with a stray
+  // colour painted into it: say which pixel, not which entry.
+  if (!by_colour) {
+    std::size_t stray = kUnused;
+    bool moved = false;
+    for (std::size_t entry = 0; entry < 256; ++entry) {
+      if (first_at[entry] == kUnused) continue;
+      const int grey = entries[entry].alpha == 255 ? palette.IndexOf(entries[entry]) : -1;
+      if (grey >= 0 && static_cast<std::size_t>(grey) != entry) moved = true;
+      if (!palette.Has(entries[entry])) stray = std::min(stray, first_at[entry]);
+    }
+    if (moved) {
+      const std::size_t at = stray;
+      palette.PixelOf(entries[indices[at]], at % width, at / width);
+    }
+  }
   // Each entry's pixel, checked once, at its first pixel.
   std::array<Pixel, 256> pixel_of{};
   for (std::size_t entry = 0; entry < 256; ++entry) {

@@ -382,11 +382,12 @@ TEST(Pictures, ColourRules) {
                   preview::ImageFromIndices(std::vector<std::uint8_t>{0, 3, 4}, 3, 1, five,
                                             Parse("gb"));
                 });
-  // The reordered greys beside a red: read by entry, entry 1 would be
-  // colour 1, but the picture shows the preview's colour 2.
-  ExpectRefusal({"a preview colour at another entry",
-                 "Palette entry 1 is #555555, which the preview draws for colour 2, not 1; " +
-                     by_entry, true, 1, 0},
+  // The reordered greys beside a red: an exported preview with a stray
+  // colour painted into it, which is named at its pixel, not read by entry
+  // (entry 1 would be colour 1, but it shows the preview's colour 2).
+  ExpectRefusal({"a stray colour among the preview's at other entries",
+                 "#ff0000 is not one of the colours the preview draws for 2 bit planes: " +
+                     four + ".", true, 3, 0},
                 [&] {
                   preview::ImageFromIndices(std::vector<std::uint8_t>{0, 1, 2, 4}, 4, 1,
                                             reordered, Parse("gb"));
