@@ -97,19 +97,11 @@ class BusyCursor {
 std::string Read(const QLineEdit* field) { return FieldUtf8(field->text()); }
 
 // The layout of a text whose values were each split in two, where `layout`
-// was the text's: each block holds twice the values, so that the text draws
-// the same picture as before. One plane where `layout` is no layout.
-//
-//   SplitLayout("0") == "0/0/2"    SplitLayout("gb") == "0,1/8/2"
+// was the text's (the same picture); one plane where `layout` is no layout.
 QString SplitLayout(const QString& layout) {
   try {
-    const layouts::Layout before = layouts::Parse(FieldUtf8(layout));
-    const std::string spec = before.spec();
-    const std::string map = spec.substr(0, spec.find('/'));
     return QString::fromStdString(
-        layouts::Parse(map + '/' + std::to_string(before.rows()) + '/' +
-                       std::to_string(2 * before.block()))
-            .spec());
+        layouts::SplitLayout(layouts::Parse(FieldUtf8(layout))).spec());
   } catch (const layouts::LayoutError&) {
     return PreviewWindow::DefaultLayout();
   }

@@ -367,6 +367,11 @@ TEST(Draw, TheSameDataInTwoLayoutsDrawsTheSamePicture) {
       const layouts::Layout b = Parse(to.name);
       if (a.planes() != b.planes()) continue;
       SCOPED_TRACE(std::string(from.name) + " to " + std::string(to.name));
+      if (from.name == to.name) {
+        // Split in two, the values draw alike in the split layout.
+        EXPECT_EQ(Draw(layouts::Split(text), layouts::SplitLayout(a)).pixels,
+                  Draw(text, a).pixels);
+      }
       const std::string converted = layouts::Convert(text, a, b);
       const Image column = Draw(text, a, {.width = 1});
       EXPECT_EQ(column.pixels, Draw(converted, b, {.width = 1}).pixels);
