@@ -1,5 +1,5 @@
-// What the page calls: the three conversions and the preview, as plain C
-// functions over bytes in the module's memory. Each call leaves its outcome
+// What the page calls: the three conversions, the layout conversions and the
+// preview, as plain C functions over bytes in the module's memory. Each call leaves its outcome
 // in one Outcome that the page reads before its next call (a module instance
 // runs one call at a time). No exception ever leaves these functions: a
 // refusal, and any other failure, becomes a sentence for the page to show.
@@ -8,26 +8,36 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversions/conversions.h"
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
 namespace {
 
 // How a call ended. kFailed is a failure other than a refusal (memory
 // running out, a layout out of range): a sentence without a place.
-enum Status : int { kDone = 0, kRefused = 1, kFailed = 2 };
+// kUnusable is a layout that can't be used (no layout, an unknown name, two
+// layouts with different planes): a sentence, and which box is at fault.
+enum Status : int { kDone = 0, kRefused = 1, kFailed = 2, kUnusable = 3 };
+
+// The box of a layout conversion that holds what can't be used.
+enum LayoutBox : int { kNoBox = 0, kFromBox = 1, kToBox = 2 };
 
 struct Outcome {
   Status status = kDone;
   std::string text;  // the result, or the sentence
   conversions::Place place;
   conversions::Location location;  // of the place, in its argument
+  LayoutBox box = kNoBox;          // with kUnusable
+  std::size_t values = 0;          // in the result of a conversion
   preview::Image image;
   int zoom = 0;                    // the zoom the image is shown at
   std::vector<std::uint8_t> rgba;  // the image's colours, 4 bytes a pixel
@@ -61,6 +71,9 @@ int Run(std::initializer_list<std::string_view> arguments, Call call) {
                       arguments.size() > 1;
     outcome.location = conversions::Locate(arguments.begin()[mask ? 1 : 0],
                                            outcome.place.begin, outcome.place.end);
+  } catch (const layouts::LayoutError& error) {
+    outcome.status = kUnusable;
+    outcome.text = error.what();
   } catch (const std::bad_alloc&) {
     outcome = Outcome{};
     outcome.status = kFailed;
@@ -82,6 +95,24 @@ int Run(std::initializer_list<std::string_view> arguments, Call call) {
   return outcome.status;
 }
 
+// The result of a conversion, and its values counted by the conversions' own
+// rules for the page to announce.
+void SetResult(std::string result) {
+  outcome.text = std::move(result);
+  try {
+    outcome.values = conversions::FindValues(outcome.text).size();
+  } catch (const conversions::ConversionError& error) {
+    // Its place would be taken for one in the input.
+    throw std::logic_error(error.what());
+  }
+}
+
+// Part 0 (the name), 1 (the spec) or 2 (the systems) of a preset.
+std::string_view PresetPart(std::size_t index, int part) {
+  const layouts::Preset& preset = layouts::kPresets[index];
+  return part == 0 ? preset.name : part == 1 ? preset.spec : preset.systems;
+}
+
 }  // namespace
 
 extern "C" {
@@ -89,7 +120,7 @@ extern "C" {
 // Row 1. Returns a Status.
 int spriteconv_join(const char* text, std::size_t size) {
   return Run({View(text, size)},
-             [&] { outcome.text = conversions::JoinBytePairs(View(text, size)); });
+             [&] { SetResult(conversions::JoinBytePairs(View(text, size))); });
 }
 
 // Rows 2 and 3: the mask is used when `with_mask` is not 0.
@@ -97,11 +128,33 @@ int spriteconv_interleave(const char* layers, std::size_t layers_size,
                           const char* mask, std::size_t mask_size,
                           int with_mask) {
   return Run({View(layers, layers_size), View(mask, mask_size)}, [&] {
-    outcome.text =
-        with_mask ? conversions::InterleavePlanes(View(layers, layers_size),
-                                                  View(mask, mask_size))
-                  : conversions::InterleavePlanes(View(layers, layers_size));
+    SetResult(with_mask ? conversions::InterleavePlanes(View(layers, layers_size),
+                                                        View(mask, mask_size))
+                        : conversions::InterleavePlanes(View(layers, layers_size)));
   });
+}
+
+// `text` from the layout `from` to the layout `to`, each a preset's name or a
+// spec. Where one can't be used (kUnusable), spriteconv_layout_box says
+// which: the box that holds no layout, or To for two layouts with different
+// planes.
+int spriteconv_convert_layout(const char* text, std::size_t size,
+                              const char* from, std::size_t from_size,
+                              const char* to, std::size_t to_size) {
+  return Run({View(text, size)}, [&] {
+    outcome.box = kFromBox;
+    const layouts::Layout from_layout = layouts::Parse(View(from, from_size));
+    outcome.box = kToBox;
+    const layouts::Layout to_layout = layouts::Parse(View(to, to_size));
+    SetResult(layouts::Convert(View(text, size), from_layout, to_layout));
+    outcome.box = kNoBox;
+  });
+}
+
+// Every value of `text` split in two.
+int spriteconv_split(const char* text, std::size_t size) {
+  return Run({View(text, size)},
+             [&] { SetResult(layouts::Split(View(text, size))); });
 }
 
 // The preview of `text`, to be shown at `zoom` or lower
@@ -142,6 +195,22 @@ int spriteconv_draw(const char* text, std::size_t size, int planes, int bits,
 // The result or the sentence of the last call, as UTF-8.
 const char* spriteconv_text() { return outcome.text.data(); }
 std::size_t spriteconv_text_size() { return outcome.text.size(); }
+
+// The values in the result of the last conversion.
+std::size_t spriteconv_result_values() { return outcome.values; }
+
+// The LayoutBox at fault in the last layout conversion.
+int spriteconv_layout_box() { return outcome.box; }
+
+// The layouts with a name: for each, its name (`part` 0), its spec (1) and
+// the systems that use it (2), as UTF-8.
+std::size_t spriteconv_preset_count() { return std::size(layouts::kPresets); }
+const char* spriteconv_preset_part(std::size_t index, int part) {
+  return PresetPart(index, part).data();
+}
+std::size_t spriteconv_preset_part_size(std::size_t index, int part) {
+  return PresetPart(index, part).size();
+}
 
 // The place of the last refusal: 0 for the text, 1 for the mask; UTF-16
 // units [begin, end) of that argument, which a text area's selection

@@ -6,13 +6,15 @@
 
   const $ = (id) => document.getElementById(id);
 
-  // Each row: its button, its fields, the field of each input a refusal can
-  // name, and where its refusal is said.
+  // Each section that converts: its button, the field of each input a
+  // refusal can name, and where its refusal is said. The layout section
+  // reads the field chosen in its Convert list.
   const rows = [
     {button: 'Command1', error: 'Error1', fields: {text: 'Text1'}},
     {button: 'Command2', error: 'Error2', fields: {text: 'Text2'}},
     {button: 'Command3', error: 'Error3', fields: {text: 'Text4', mask: 'Text5'}},
   ];
+  const layoutSection = {error: 'Error4', fields: {}};
 
   // Which row made the result now in Text7 (0: none); the preview's default
   // planes follow it.
@@ -20,56 +22,162 @@
   // The preview's pending redraw.
   let redrawTimer = 0;
   let api = null;
-  const ready = SpriteconvApi.load(SpriteconvModule).then((loaded) => {
+  const ready = loadModule().then((loaded) => {
     api = loaded;
     $('Bits').max = String(api.limits.maxBits);
     $('Width').max = String(api.limits.maxGroupsPerRow);
+    fillLayoutNames(api.presets);
     document.documentElement.dataset.ready = 'true';
     return loaded;
   }, (error) => {
-    $('LoadError').textContent =
-      'This browser can\'t run the page\'s WebAssembly: ' + error;
-    throw error;
+    $('LoadError').textContent = 'This browser can\'t run the page\'s WebAssembly, ' +
+      `so nothing can be converted or drawn here: ${error.message}.`;
+    // Every button and option would do nothing; the fields stay, to copy from.
+    for (const control of document.querySelectorAll('button, select, input')) {
+      if (control.id !== 'Copy') control.disabled = true;
+    }
+    document.documentElement.dataset.ready = 'failed';
+    return null;
   });
 
-  function clearRefusals() {
-    for (const row of rows) {
-      $(row.error).textContent = '';
-      for (const id of Object.values(row.fields)) $(id).removeAttribute('aria-invalid');
+  // The module, where the browser can run it. Without WebAssembly the
+  // module's own loader would fail with a console error, so it isn't asked.
+  function loadModule() {
+    if (typeof WebAssembly !== 'object') {
+      return Promise.reject(new Error('it has no WebAssembly, or it is turned off'));
+    }
+    if (typeof SpriteconvModule !== 'function' || typeof SpriteconvApi !== 'object') {
+      return Promise.reject(new Error('the page\'s scripts did not load'));
+    }
+    return SpriteconvApi.load(SpriteconvModule);
+  }
+
+  // The layouts with a name, offered by From and To as they are typed.
+  function fillLayoutNames(presets) {
+    const list = $('LayoutNames');
+    for (const preset of presets) {
+      const option = document.createElement('option');
+      option.value = preset.name;
+      option.label = `${preset.spec}: ${preset.systems}`;
+      list.append(option);
     }
   }
 
-  // Says why the row's input was refused and selects the text at fault.
-  function showRefusal(row, outcome) {
-    $(row.error).textContent = outcome.sentence;
+  // ---- The result ----
+
+  // Puts a conversion's result (or nothing) in Text7, and says how many
+  // values it holds; a status about an earlier result goes.
+  function setResult(text, values) {
+    $('Text7').value = text;
+    onResultChanged();
+    if (values !== undefined) {
+      $('ResultStatus').textContent = `Result: ${values} ${values === 1 ? 'value' : 'values'}`;
+    }
+  }
+
+  function onResultChanged() {
+    $('ResultStatus').textContent = '';
+    $('CopyStatus').textContent = '';
+  }
+
+  // ---- Refusals ----
+
+  function clearRefusals() {
+    for (const section of [...rows, layoutSection]) $(section.error).textContent = '';
+    for (const field of document.querySelectorAll('[aria-invalid]')) {
+      field.removeAttribute('aria-invalid');
+    }
+  }
+
+  // Says why the section's input was refused and selects the text at fault
+  // (a caret where values are missing).
+  function showRefusal(section, outcome) {
+    $(section.error).textContent = outcome.sentence;
     if (!outcome.place) return;
-    const field = $(row.fields[outcome.place.input] ?? row.fields.text);
+    const field = $(section.fields[outcome.place.input] ?? section.fields.text);
     field.setAttribute('aria-invalid', 'true');
     field.focus();
     field.setSelectionRange(outcome.place.start, outcome.place.end);
     scrollToSelection(field);
   }
 
-  // Brings a field's selection into view: the browser scrolls a text area to
-  // its caret when it gets the focus.
+  const measuring = document.createElement('canvas').getContext('2d');
+
+  // Scrolls a field so that its selection is in view: a browser brings only
+  // a caret moved by typing into view. The fields don't wrap lines, so the
+  // selection stands on the line that the line breaks in front of it give,
+  // lines being as high as the field's text is high over its lines, and as
+  // far from the left as its line's text in front of it is wide.
   function scrollToSelection(field) {
-    field.blur();
-    field.focus();
+    const text = field.value;
+    const {selectionStart: start, selectionEnd: end} = field;
+    const style = getComputedStyle(field);
+    const breaks = (from, to) => {
+      let count = 0;
+      for (let at = text.indexOf('\n', from); at !== -1 && at < to; at = text.indexOf('\n', at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+    if (field.scrollHeight > field.clientHeight) {
+      const line = breaks(0, start);
+      const lines = line + breaks(start, text.length) + 1;
+      const paddingTop = parseFloat(style.paddingTop);
+      const lineHeight =
+        (field.scrollHeight - paddingTop - parseFloat(style.paddingBottom)) / lines;
+      const top = paddingTop + line * lineHeight;
+      if (top < field.scrollTop || top + lineHeight > field.scrollTop + field.clientHeight) {
+        field.scrollTop = top - (field.clientHeight - lineHeight) / 2;
+      }
+    }
+    if (field.scrollWidth > field.clientWidth) {
+      const lineStart = text.lastIndexOf('\n', start - 1) + 1;
+      const lineEnd = text.indexOf('\n', start);
+      measuring.font = style.font;
+      const tabSize = Number(style.tabSize) || 8;
+      const width = (to) => parseFloat(style.paddingLeft) + measuring.measureText(
+        withTabsExpanded(text.slice(lineStart, to), tabSize)).width;
+      const left = width(start);
+      const right = width(Math.min(end, lineEnd === -1 ? text.length : lineEnd));
+      if (left < field.scrollLeft || right > field.scrollLeft + field.clientWidth) {
+        // Some of the text in front of it too, where the selection leaves room.
+        const before = Math.max(0, Math.min(field.clientWidth / 3,
+          field.clientWidth - (right - left) - parseFloat(style.paddingRight)));
+        field.scrollLeft = left - before;
+      }
+    }
   }
 
-  async function convert(index, call) {
-    const row = rows[index];
-    $('Text7').value = '';
-    $('CopyStatus').textContent = '';
+  // A line's text with each tab replaced by the spaces up to its tab stop.
+  function withTabsExpanded(line, tabSize) {
+    if (!line.includes('\t')) return line;
+    let out = '';
+    for (const c of line) {
+      out += c === '\t' ? ' '.repeat(tabSize - out.length % tabSize) : c;
+    }
+    return out;
+  }
+
+  // ---- Converting ----
+
+  // Runs `call`, which reads its fields and converts them, for `section`,
+  // and shows its result in Text7 or its refusal. A refusal empties Text7,
+  // unless Text7 is what was converted: its value at fault is shown there.
+  async function convert(section, call, source) {
     clearRefusals();
-    await ready;
+    if (!(await ready)) return;
     const outcome = call(api);
-    if (outcome.sentence !== undefined) {
-      lastRow = 0;
-      showRefusal(row, outcome);
+    if (outcome.sentence === undefined) {
+      setResult(outcome.result, outcome.values);
+      lastRow = rows.indexOf(section) + 1;
     } else {
-      $('Text7').value = outcome.result;
-      lastRow = index + 1;
+      if (source !== 'Text7') setResult('');
+      lastRow = 0;
+      if (outcome.box) {
+        showUnusableLayout(outcome);
+      } else {
+        showRefusal(section, outcome);
+      }
     }
     if ($('PreviewSource').value === 'Text7') {
       setDefaultPlanes();
@@ -82,20 +190,53 @@
   }
 
   function onCommand1Click() {
-    convert(0, (a) => a.join($('Text1').value));
+    convert(rows[0], (a) => a.join($('Text1').value));
   }
 
   function onCommand2Click() {
-    convert(1, (a) => a.interleave($('Text2').value));
+    convert(rows[1], (a) => a.interleave($('Text2').value));
   }
 
   function onCommand3Click() {
-    convert(2, (a) => a.interleave($('Text4').value, $('Text5').value));
+    convert(rows[2], (a) => a.interleave($('Text4').value, $('Text5').value));
+  }
+
+  // The layout section converts the field its Convert list names.
+  function layoutSource() {
+    const source = $('LayoutSource').value;
+    layoutSection.fields.text = source;
+    return source;
+  }
+
+  function onLayoutFormSubmit(event) {
+    event.preventDefault();
+    const source = layoutSource();
+    convert(layoutSection, (a) => a.convertLayout(
+      $(source).value, $('LayoutFrom').value, $('LayoutTo').value), source);
+  }
+
+  function onSplitValuesClick() {
+    const source = layoutSource();
+    convert(layoutSection, (a) => a.split($(source).value), source);
+  }
+
+  // A layout that can't be used: said under the section, with the focus on
+  // the box that holds it.
+  function showUnusableLayout(outcome) {
+    $(layoutSection.error).textContent = outcome.sentence;
+    const box = $(outcome.box === 'from' ? 'LayoutFrom' : 'LayoutTo');
+    box.setAttribute('aria-invalid', 'true');
+    box.focus();
+    box.select();
   }
 
   async function onCopyClick() {
     const result = $('Text7').value;
     const status = $('CopyStatus');
+    if (result === '') {
+      status.textContent = 'There is no result to copy: the clipboard is left as it was.';
+      return;
+    }
     try {
       await navigator.clipboard.writeText(result);
       status.textContent = 'Copied the result to the clipboard.';
@@ -152,7 +293,7 @@
   function drawPreview() {
     clearTimeout(redrawTimer);
     if (!api) return;
-    const source = $($("PreviewSource").value);
+    const source = $($('PreviewSource').value);
     const {maxBits, maxGroupsPerRow} = api.limits;
     const bits = wholeNumber($('Bits'), 1, maxBits, 0);
     const width = wholeNumber($('Width'), 1, maxGroupsPerRow, null);
@@ -211,6 +352,7 @@
 
   // A field's text changed: redraw after a short pause, not at every key.
   function onFieldInput(event) {
+    if (event.target.id === 'Text7') onResultChanged();
     if (event.target.id !== $('PreviewSource').value) return;
     clearTimeout(redrawTimer);
     redrawTimer = setTimeout(drawPreview, 300);
@@ -221,9 +363,17 @@
     drawPreview();
   }
 
+  // The layout section offers the preview's fields, the first row's first.
+  for (const option of $('PreviewSource').options) {
+    $('LayoutSource').append(option.cloneNode(true));
+  }
+  $('LayoutSource').value = 'Text1';
+
   $('Command1').addEventListener('click', onCommand1Click);
   $('Command2').addEventListener('click', onCommand2Click);
   $('Command3').addEventListener('click', onCommand3Click);
+  $('LayoutForm').addEventListener('submit', onLayoutFormSubmit);
+  $('SplitValues').addEventListener('click', onSplitValuesClick);
   $('Copy').addEventListener('click', onCopyClick);
   for (const id of ['Text1', 'Text2', 'Text4', 'Text5', 'Text7']) {
     $(id).addEventListener('keydown', onFieldKeyDown);
@@ -236,5 +386,5 @@
   for (const id of ['Bits', 'Width']) $(id).addEventListener('input', drawPreview);
   // The checkerboard follows the colour scheme.
   matchMedia('(prefers-color-scheme: dark)').addEventListener('change', drawPreview);
-  ready.then(drawPreview, () => {});
+  ready.then(drawPreview);
 })();

@@ -1,18 +1,23 @@
-// The conversions and the preview as JavaScript functions over strings, on
-// top of the WebAssembly module (spriteconv.js, built from bindings.cpp).
-// The module works on UTF-8 bytes; this file moves strings in and out. The
-// module gives the place of a refusal in string (UTF-16) offsets, which is
-// what a text area's selection counts.
+// The conversions, the layout conversions and the preview as JavaScript
+// functions over strings, on top of the WebAssembly module (spriteconv.js,
+// built from bindings.cpp). The module works on UTF-8 bytes; this file moves
+// strings in and out. The module gives the place of a refusal in string
+// (UTF-16) offsets, which is what a text area's selection counts.
 //
 //   const api = await SpriteconvApi.load(SpriteconvModule);
-//   api.join('0xab,0xcd')        -> {result: '0xabcd'}
+//   api.join('0xab,0xcd')        -> {result: '0xabcd', values: 1}
 //   api.join('0xab,0xcd,0x12')   -> {sentence: '...', place: {input: 'text',
 //                                    start: 10, end: 14}}
+//   api.convertLayout('{0x1,0x2,0x3,0x4};', 'planar2', 'interleaved2')
+//       -> {result: '{0x1,0x3,0x2,0x4};', values: 4}
+//   api.convertLayout('0x1', 'nes', 'snes4')
+//       -> {sentence: '...', box: 'to'}   // a layout that can't be used
 //   api.draw('0x3c,0x7e', {planes: 2}, 16)
 //       -> {width: 8, height: 1, bits: 8, colours: 4, zoom: 16, pixels, rgba}
 //
-// Every call returns one of those two shapes and never throws for anything
-// the module says. A number passed for an option must be a whole number
+// Every call returns one of those shapes and never throws for anything the
+// module says. A place of a mask short of values is empty (start === end):
+// the spot where the missing values would follow. A number passed for an option must be a whole number
 // that a C int holds; any other throws a RangeError rather than reach the
 // module cut to 32 bits.
 (function (root) {
@@ -20,6 +25,8 @@
 
   const kDone = 0;
   const kRefused = 1;
+  const kUnusable = 3;
+  const kBoxes = {1: 'from', 2: 'to'};
   const encoder = new TextEncoder();
   class OutOfMemory extends Error {}
   const decoder = new TextDecoder();
@@ -52,10 +59,17 @@
       throw new Error('UTF-8 needs at most 3 bytes a UTF-16 unit');
     }
 
-    function text() {
-      const pointer = module._spriteconv_text();
-      const size = module._spriteconv_text_size();
+    function utf8(pointer, size) {
       return decoder.decode(module.HEAPU8.subarray(pointer, pointer + size));
+    }
+
+    function text() {
+      return utf8(module._spriteconv_text(), module._spriteconv_text_size());
+    }
+
+    // The outcome of a conversion that succeeded.
+    function result() {
+      return {result: text(), values: module._spriteconv_result_values()};
     }
 
     // Calls `call` with the strings in the module's memory and reads its
@@ -67,6 +81,7 @@
         const status = call(...copies);
         if (status === kDone) return done();
         const outcome = {sentence: text()};
+        if (status === kUnusable) outcome.box = kBoxes[module._spriteconv_layout_box()];
         if (status === kRefused) {
           outcome.place = {
             input: module._spriteconv_place_input() === 1 ? 'mask' : 'text',
@@ -86,8 +101,7 @@
 
     return {
       join(data) {
-        return run([data], (t) => module._spriteconv_join(t.pointer, t.size),
-          () => ({result: text()}));
+        return run([data], (t) => module._spriteconv_join(t.pointer, t.size), result);
       },
 
       // Rows 2 and 3: `mask` is left out (undefined) for row 2.
@@ -97,8 +111,30 @@
           (l, m) => module._spriteconv_interleave(
             l.pointer, l.size, withMask ? m.pointer : 0, withMask ? m.size : 0,
             withMask ? 1 : 0),
-          () => ({result: text()}));
+          result);
       },
+
+      // `data` from the layout `from` to the layout `to`, each a name of
+      // `presets` or a spec such as '0;1/8'. A layout that can't be used (no
+      // layout, an unknown name, two layouts with different planes) gives a
+      // sentence and the box at fault, 'from' or 'to'.
+      convertLayout(data, from, to) {
+        return run([data, from, to], (t, f, o) => module._spriteconv_convert_layout(
+          t.pointer, t.size, f.pointer, f.size, o.pointer, o.size), result);
+      },
+
+      // Every value of `data` split in two: '0xabcd' becomes '0xab,0xcd'.
+      split(data) {
+        return run([data], (t) => module._spriteconv_split(t.pointer, t.size), result);
+      },
+
+      // The layouts with a name, as the library lists them:
+      // [{name: 'gb', spec: '0,1/8', systems: 'Game Boy and ...'}, ...].
+      presets: Array.from({length: module._spriteconv_preset_count()}, (_, i) => {
+        const part = (p) => utf8(module._spriteconv_preset_part(i, p),
+          module._spriteconv_preset_part_size(i, p));
+        return {name: part(0), spec: part(1), systems: part(2)};
+      }),
 
       // The ranges of the preview's number options: bits from 1 to maxBits
       // (0: from the widest value), width from 1 to maxGroupsPerRow.

@@ -31,7 +31,14 @@ def start_browser(user_data_dir):
     for arg in CHROMIUM_ARGS:
         options.add_argument(arg)
     options.add_argument(f'--user-data-dir={user_data_dir}')
+    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
     return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+
+
+def console_problems(driver):
+    """The warnings and errors the browser's console took since last asked."""
+    return [entry for entry in driver.get_log('browser')
+            if entry['level'] in ('WARNING', 'SEVERE')]
 
 
 class Page:
@@ -61,14 +68,61 @@ class Page:
     def click(self, name):
         self.field(name).click()
 
-    def alert(self, row):
-        return self.field(f'Error{row}').text
+    def alert(self, section):
+        """The refusal said under a row (1 to 3) or the layout section (4)."""
+        return self.field(f'Error{section}').text
 
     def selection(self):
         """The focused field's name and its selected text."""
         return self.driver.execute_script(
             'const f = document.activeElement;'
             'return [f.id, f.value.substring(f.selectionStart, f.selectionEnd)]')
+
+    def caret(self):
+        """The focused field's name and its selection's start and end."""
+        return self.driver.execute_script(
+            'const f = document.activeElement;'
+            'return [f.id, f.selectionStart, f.selectionEnd]')
+
+    def selection_in_view(self, name):
+        """Where a field's selection is laid out, measured on a copy of its
+        text in a plain element with the field's font and padding, and the
+        part of the field's text in view: {top, bottom, left, right,
+        scrollTop, scrollLeft, width, height}, in pixels."""
+        return self.driver.execute_script('''
+            const field = document.getElementById(arguments[0]);
+            const style = getComputedStyle(field);
+            const copy = document.createElement('div');
+            for (const p of ['font', 'lineHeight', 'tabSize', 'letterSpacing', 'paddingTop',
+                             'paddingLeft', 'paddingRight', 'paddingBottom']) {
+              copy.style[p] = style[p];
+            }
+            Object.assign(copy.style, {position: 'absolute', top: '0', left: '0',
+                                       whiteSpace: 'pre', visibility: 'hidden'});
+            copy.textContent = field.value.slice(0, field.selectionStart);
+            const mark = document.createElement('span');
+            mark.textContent =
+              field.value.slice(field.selectionStart, field.selectionEnd) || '\u200b';
+            copy.append(mark);
+            document.body.append(copy);
+            const at = {top: mark.offsetTop, bottom: mark.offsetTop + mark.offsetHeight,
+                        left: mark.offsetLeft, right: mark.offsetLeft + mark.offsetWidth,
+                        scrollTop: field.scrollTop, scrollLeft: field.scrollLeft,
+                        width: field.clientWidth, height: field.clientHeight};
+            copy.remove();
+            return at;''', name)
+
+    def accessibility(self, name):
+        """The accessible name and description of the element with this id,
+        as the browser gives them to a screen reader."""
+        document = self.driver.execute_cdp_cmd('DOM.getDocument', {})
+        node = self.driver.execute_cdp_cmd('DOM.querySelector', {
+            'nodeId': document['root']['nodeId'], 'selector': f'#{name}'})
+        tree = self.driver.execute_cdp_cmd('Accessibility.getPartialAXTree', {
+            'nodeId': node['nodeId'], 'fetchRelatives': False})
+        ax = tree['nodes'][0]
+        return (ax.get('name', {}).get('value', ''),
+                ax.get('description', {}).get('value', ''))
 
     def choose(self, name, value):
         Select(self.field(name)).select_by_value(value)
@@ -157,6 +211,27 @@ class Page:
             });''', body, *args)
 
 
+# Two NES tiles as a tile editor exports them: CR LF, a comment naming
+# each tile, one plane to a line.
+TILES_TEMPLATE = (
+    '// coin.chr: 2 tiles, 8x8, 2 bits a pixel\r\n'
+    'const unsigned char coin_chr[32] = {{\r\n'
+    '  /* Tile 0x00 */\r\n'
+    '  {},{},{},{},{},{},{},{}, // 0x00-0x07\r\n'
+    '  {},{},{},{},{},{},{},{},\r\n'
+    '  /* Tile 0x01 */\r\n'
+    '  {},{},{},{},{},{},{},{},\r\n'
+    '  {},{},{},{},{},{},{},{}\r\n'
+    '}};\r\n')
+NES_VALUES = ['0x3C', '0x7E', '0xFF', '0xFF', '0xFF', '0xFF', '0x7E', '0x3C',
+              '0x00', '0x3C', '0x42', '0x5A', '0x5A', '0x42', '0x3C', '0x00',
+              '0x18', '0x3C', '0x7E', '0xFF', '0x18', '0x18', '0x18', '0x18',
+              '0x00', '0x18', '0x3C', '0x7E', '0x00', '0x00', '0x00', '0x00']
+# The Game Boy's order: each row's plane 0 byte, then its plane 1 byte.
+GB_VALUES = [NES_VALUES[tile * 16 + plane * 8 + row]
+             for tile in range(2) for row in range(8) for plane in range(2)]
+
+
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -243,6 +318,51 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.alert(1), '')
         self.assertEqual(self.page.value('Text7'), '0xabcd')
 
+    def test_refusal_brings_the_value_into_view(self):
+        lines = [f'  0x{i:02x}, 0x{i:02x}, /* row {i} */' for i in range(30)]
+        lines[4] = '  0x04, 0x, /* row 4 */'
+        values = [f'0x{i % 256:02x}' for i in range(3000)]
+        values[1500] = '0x'
+        pairs = 1024 * 1024 // 14
+        big = ['big[] = {\n'] + [
+            f'0x{i % 256:02x}, 0x{(i * 7) % 256:02x}, ' + ('\n' if i % 8 == 7 else '')
+            for i in range(pairs)] + ['};\n']
+        big[pairs // 2] = '0x, 0x00, '
+        cases = [
+            ('line 5 of 30', '\n'.join(['tiles[] = {'] + lines + ['};']), '0x'),
+            ('value 1501 of one long line', 'row[] = {' + ','.join(values) + '};', '0x'),
+            ('the middle of 1 MiB', ''.join(big), '0x'),
+        ]
+        for name, text, selected in cases:
+            with self.subTest(name):
+                self.page.set('Text1', text)
+                self.page.click('Command1')
+                self.assertEqual(self.page.selection(), ['Text1', selected])
+                at = self.page.selection_in_view('Text1')
+                self.assertGreaterEqual(at['top'], at['scrollTop'] - 1, at)
+                self.assertLessEqual(at['bottom'], at['scrollTop'] + at['height'] + 1, at)
+                self.assertGreaterEqual(at['left'], at['scrollLeft'] - 1, at)
+                self.assertLessEqual(at['right'], at['scrollLeft'] + at['width'] + 1, at)
+
+    def test_a_mask_short_of_values_marks_the_mask(self):
+        layers = 'sprite[] = {0xab,0xcd};\nsprite2[] = {0x12,0x34};'
+        export = 'mask[] = {\r\n  0xf0, /* 0x0f */\r\n};\r\n'
+        cases = [
+            ('empty', '', 0),
+            ('one value of two', '{0xf0};', 5),
+            # A text area holds CR LF as LF.
+            ('an export with CR LF', export, len('mask[] = {\n  0xf0')),
+        ]
+        for name, mask, at in cases:
+            with self.subTest(name):
+                self.page.set('Text4', layers)
+                self.page.set('Text5', mask)
+                self.page.click('Command3')
+                self.assertIn('mask has', self.page.alert(3))
+                self.assertEqual(self.page.caret(), ['Text5', at, at])
+                self.assertEqual(self.field_attr('Text5', 'aria-invalid'), 'true')
+                self.assertIsNone(self.field_attr('Text4', 'aria-invalid'))
+
     def field_attr(self, name, attribute):
         return self.page.field(name).get_attribute(attribute)
 
@@ -257,6 +377,97 @@ class PageTest(unittest.TestCase):
             'navigator.clipboard.readText().then(arguments[0], e => arguments[0]("" + e))')
         self.assertEqual(clipboard, '0xab,0x12,0xcd,0x34,')
         self.assertIn('Copied', self.page.field('CopyStatus').text)
+
+    def test_copy_without_a_result_leaves_the_clipboard_alone(self):
+        self.driver.execute_cdp_cmd('Browser.grantPermissions', {
+            'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+
+        def clipboard():
+            return self.driver.execute_async_script(
+                'navigator.clipboard.readText().then(arguments[0], e => arguments[0]("" + e))')
+
+        def statuses():
+            return [self.page.field('ResultStatus').text, self.page.field('CopyStatus').text]
+
+        self.driver.execute_async_script(
+            'navigator.clipboard.writeText("kept").then(arguments[0], arguments[0])')
+        self.page.set('Text1', '{0xab,0xcd,0x12};')
+        self.page.click('Command1')
+        self.page.click('Copy')
+        WebDriverWait(self.driver, 5).until(lambda d: self.page.field('CopyStatus').text)
+        self.assertEqual(clipboard(), 'kept')
+        self.assertEqual(statuses(), [
+            '', 'There is no result to copy: the clipboard is left as it was.'])
+
+        # A status is about the result it was said of, and goes with it.
+        self.page.set('Text1', '{0xab,0xcd};')
+        self.page.click('Command1')
+        self.assertEqual(statuses(), ['Result: 1 value', ''])
+        self.page.click('Copy')
+        WebDriverWait(self.driver, 5).until(lambda d: self.page.field('CopyStatus').text)
+        self.assertEqual(clipboard(), '{0xabcd};')
+        self.page.field('Text7').send_keys(Keys.END, ' // edited')
+        self.assertEqual(statuses(), ['', ''])
+        self.page.click('Copy')
+        WebDriverWait(self.driver, 5).until(lambda d: self.page.field('CopyStatus').text)
+        self.page.set('Text1', '{0xab};')
+        self.page.click('Command1')
+        self.assertEqual(statuses(), ['', ''])
+        self.assertEqual(clipboard(), '{0xabcd}; // edited')
+
+    def test_fields_take_the_width_of_a_phone_and_grow_on_a_wide_screen(self):
+        fields = ['Text1', 'Text2', 'Text4', 'Text5', 'Text7']
+        try:
+            for width in (320, 375, 768, 1280):
+                with self.subTest(width=width):
+                    self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                        'width': width, 'height': 800, 'deviceScaleFactor': 1,
+                        'mobile': width < 600})
+                    self.page.open(self.url)
+                    widths = self.driver.execute_script(
+                        'return arguments[0].map(id => '
+                        'document.getElementById(id).getBoundingClientRect().width)', fields)
+                    page_width = self.driver.execute_script(
+                        'return document.documentElement.scrollWidth')
+                    self.assertLessEqual(page_width, width)  # nothing sideways
+                    for field, field_width in zip(fields, widths):
+                        if width < 600:
+                            self.assertGreaterEqual(field_width, 0.85 * width, field)
+                        else:
+                            self.assertGreater(field_width, 420, field)
+        finally:
+            self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+
+    def test_screen_readers_hear_the_windows_names(self):
+        names = {
+            'Command1': 'Row 1: join byte pairs',
+            'Command2': 'Row 2: interleave two planes',
+            'Command3': 'Row 3: interleave planes and mask',
+            'Text1': 'Row 1: data to join',
+            'Text2': 'Row 2: sprite, layer 1 then layer 2',
+            'Text4': 'Row 3: sprite',
+            'Text5': 'Row 3: mask',
+            'Text7': 'Result',
+            'Bits': 'Bits per value',
+        }
+        for element, expected in names.items():
+            with self.subTest(element):
+                name, description = self.page.accessibility(element)
+                self.assertEqual(name, expected)
+                self.assertNotIn('2 Plane:', description)
+        self.assertNotIn('Layer1', self.page.accessibility('Text5')[1])
+        self.assertEqual(self.page.accessibility('Bits')[1], 'empty: from the widest value')
+
+        # A conversion is announced politely, with the values the library
+        # counts: none in the comments, none in the name.
+        self.page.set('Text1', 'icon_10x10[] = { /* 0x00 */ 0xab,0xcd, 0x12,0x34 }; // 0x99')
+        self.page.click('Command1')
+        status = self.page.field('ResultStatus')
+        self.assertEqual(status.get_attribute('role'), 'status')
+        self.assertEqual(status.text, 'Result: 2 values')
+        self.page.set('Text1', '0xab')
+        self.page.click('Command1')
+        self.assertEqual(status.text, '')
 
     TILE = '0x3C,0x7E,0x42,0x42,0x42,0x42,0x42,0x42,0x7E,0x5E,0x7E,0x0A,0x7C,0x56,0x38,0x7C'
     TILE_COLOURS = [
@@ -428,6 +639,118 @@ class PageTest(unittest.TestCase):
                      'Command1', 'Command2', 'Command3'):
             self.page.field(name)  # each id is there
 
+    def set_layouts(self, source, from_layout, to_layout):
+        self.page.choose('LayoutSource', source)
+        for box, layout in (('LayoutFrom', from_layout), ('LayoutTo', to_layout)):
+            self.page.field(box).clear()
+            self.page.field(box).send_keys(layout)
+
+    def test_layout_section_converts_a_field_and_back(self):
+        nes = TILES_TEMPLATE.format(*NES_VALUES)
+        gb = TILES_TEMPLATE.format(*GB_VALUES)
+        # The library, byte for byte, CR LF and all.
+        self.assertEqual(self.page.call_api(
+            'return api.convertLayout(args[0], "nes", "gb");', nes), {'result': gb, 'values': 32})
+        self.assertEqual(self.page.call_api(
+            'return api.convertLayout(args[0], "gb", "0;1/8");', gb), {'result': nes, 'values': 32})
+
+        # The page: a text area holds CR LF as LF, and nothing else changes.
+        self.page.set('Text1', nes)
+        self.set_layouts('Text1', 'nes', 'gb')
+        self.page.click('ConvertLayout')
+        self.assertEqual(self.page.value('Text7'), gb.replace('\r\n', '\n'))
+        self.assertEqual(self.page.field('ResultStatus').text, 'Result: 32 values')
+        # Back from the result itself, Enter in To pressing go.
+        self.set_layouts('Text7', 'gb', 'nes')
+        self.page.field('LayoutTo').send_keys(Keys.ENTER)
+        self.assertEqual(self.page.value('Text7'), nes.replace('\r\n', '\n'))
+        self.assertEqual(self.page.alert(4), '')
+
+        # The names offered are the library's own.
+        presets = self.page.call_api('return api.presets;')
+        offered = self.driver.execute_script(
+            'return [...document.querySelectorAll("#LayoutNames option")]'
+            '.map(o => [o.value, o.label])')
+        self.assertEqual(offered, [[p['name'], f"{p['spec']}: {p['systems']}"] for p in presets])
+        self.assertIn(['nes', '0;1/8: NES and Famicom CHR tiles'], offered)
+
+    def test_layout_section_splits_values(self):
+        self.page.set('Text2', 'big[] = {0xabcd, 0x1234}; /* 0xffff */')
+        self.set_layouts('Text2', 'nes', 'gb')
+        self.page.click('SplitValues')
+        self.assertEqual(self.page.value('Text7'), 'big[] = {0xab, 0xcd, 0x12, 0x34}; /* 0xffff */')
+        self.assertEqual(self.page.field('ResultStatus').text, 'Result: 4 values')
+
+        self.page.set('Text2', '{0xab, 0xabc};')
+        self.page.click('SplitValues')
+        self.assertIn('value 2', self.page.alert(4).lower())
+        self.assertEqual(self.page.selection(), ['Text2', '0xabc'])
+        self.assertEqual(self.page.value('Text7'), '')
+
+    def test_layout_section_refusals(self):
+        eighteen = 't[] = {' + ','.join(f'0x{i:02x}' for i in range(18)) + '};'
+        self.page.set('Text4', eighteen)
+        self.set_layouts('Text4', 'nes', 'gb')
+        self.page.click('ConvertLayout')
+        self.assertEqual(self.page.alert(4), "18 values don't fill whole tiles of 16 (nes): "
+                                             'values 17 to 18 are left over.')
+        self.assertEqual(self.page.selection(), ['Text4', '0x10'])
+        self.assertEqual(self.field_attr('Text4', 'aria-invalid'), 'true')
+        self.assertEqual(self.page.value('Text7'), '')
+        # Converting the result itself: it keeps its text, the value selected.
+        self.page.set('Text7', eighteen)
+        self.page.choose('LayoutSource', 'Text7')
+        self.page.click('ConvertLayout')
+        self.assertEqual(self.page.value('Text7'), eighteen)
+        self.assertEqual(self.page.selection(), ['Text7', '0x10'])
+
+        # A layout that can't be used: said under the section, the focus on
+        # the box that holds it.
+        cases = [
+            ('0,,1', 'gb', 'LayoutFrom', '"0,,1" is no layout'),
+            ('nes', 'gbc', 'LayoutTo', 'no layout has that name'),
+            ('', 'gb', 'LayoutFrom', 'No layout is given'),
+            ('nes', 'snes4', 'LayoutTo', 'both layouts need the same planes'),
+        ]
+        for from_layout, to_layout, box, words in cases:
+            with self.subTest(from_layout=from_layout, to_layout=to_layout):
+                self.set_layouts('Text4', from_layout, to_layout)
+                self.page.click('ConvertLayout')
+                self.assertIn(words, self.page.alert(4))
+                self.assertEqual(self.driver.switch_to.active_element.get_attribute('id'), box)
+                self.assertEqual(self.field_attr(box, 'aria-invalid'), 'true')
+                self.assertIsNone(self.field_attr('Text4', 'aria-invalid'))
+
+    def test_loads_without_a_word_in_the_console(self):
+        console_problems(self.driver)
+        self.page.open(self.url)
+        self.assertEqual(console_problems(self.driver), [])
+        # The program's icon is the page's.
+        loaded = self.driver.execute_async_script('''
+            const done = arguments[0];
+            const icon = new Image();
+            icon.onload = () => done(icon.naturalWidth > 0);
+            icon.onerror = () => done(false);
+            icon.src = document.querySelector('link[rel="icon"]').href;''')
+        self.assertTrue(loaded)
+
+    def test_without_webassembly_what_cannot_work_is_turned_off(self):
+        script = self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
+            'source': 'delete globalThis.WebAssembly;'})
+        try:
+            console_problems(self.driver)
+            self.page.open(self.url)
+            self.assertIn('WebAssembly', self.page.field('LoadError').text)
+            for control in ('Command1', 'Command2', 'Command3', 'ConvertLayout',
+                            'SplitValues', 'LayoutFrom', 'PreviewSource', 'Bits', 'Zoom'):
+                self.assertFalse(self.page.field(control).is_enabled(), control)
+            self.assertTrue(self.page.field('Text1').is_enabled())
+            self.page.field('Text1').send_keys('0xab,0xcd', Keys.CONTROL, Keys.ENTER)
+            self.assertEqual(self.page.value('Text7'), '')
+            self.assertEqual(console_problems(self.driver), [])
+        finally:
+            self.driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument', script)
+
     def test_dark_colour_scheme(self):
         def background():
             return self.driver.execute_script(
@@ -482,6 +805,8 @@ class ServedPageTest(unittest.TestCase):
             page.set('Text1', 'layer1[] = {0xab,0xcd,0x12,0x34};')
             page.click('Command1')
             self.assertEqual(page.value('Text7'), 'layer1[] = {0xabcd,0x1234};')
+            # No request failed: the page names its icon.
+            self.assertEqual(console_problems(driver), [])
         finally:
             if driver:
                 driver.quit()
