@@ -1,7 +1,9 @@
 // Speed and heap use of the conversions (the three rows, layout conversions
 // and splitting) on generated array text of 1 KiB to 16 MiB, beside two
 // baselines on the same text: a plain copy, and a scan that only finds every
-// "0x" marker (the least any conversion must do).
+// "0x" marker (the least any conversion must do). Beside them, on the inputs
+// of the three rows, the conversions' scanner alone, walking every token of
+// the text, and the byte-at-a-time reference scanner it replaced.
 //
 // After the usual Google Benchmark output, prints a table with each
 // conversion's time as a multiple of the marker scan and of the copy, the heap
@@ -23,6 +25,8 @@
 #include "heap_counter.h"
 #include "inputs.h"
 #include "median_reporter.h"
+#include "reference_scanner.h"
+#include "scanner.h"
 
 namespace {
 
@@ -54,6 +58,19 @@ std::size_t CountMarkers(std::string_view text) {
     ++count;
   }
   return count;
+}
+
+// Walks every token of `text` and adds up their lengths, so that nothing of
+// the walk can be left out.
+template <typename Scanner>
+std::size_t WalkTokens(std::string_view text) {
+  using conversions::scan::Token;
+  Scanner scanner(text);
+  std::size_t bytes = 0;
+  for (Token t = scanner.Next(); t.kind != Token::kEnd; t = scanner.Next()) {
+    bytes += t.end - t.begin;
+  }
+  return bytes;
 }
 
 using Operation = std::function<std::string(const Input&)>;
@@ -135,6 +152,15 @@ void RunScan(benchmark::State& state, const Input& input) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
+template <typename Scanner>
+void RunScanner(benchmark::State& state, const Input& input) {
+  for (auto _ : state) {
+    std::size_t bytes = WalkTokens<Scanner>(input.layers) + WalkTokens<Scanner>(input.mask);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
 std::string Name(const Conversion& conversion, const char* what,
                  const Size& size) {
   return std::string(conversion.name) + "/" + what + "/" + size.label;
@@ -159,6 +185,18 @@ void RegisterAll() {
           Name(conversion, "copy", size).c_str(),
           [input](benchmark::State& state) { RunCopy(state, *input); })
           ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(
+          Name(conversion, "scanner", size).c_str(),
+          [input](benchmark::State& state) {
+            RunScanner<conversions::scan::Scanner>(state, *input);
+          })
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(
+          Name(conversion, "reference_scanner", size).c_str(),
+          [input](benchmark::State& state) {
+            RunScanner<conversions::scan::ReferenceScanner>(state, *input);
+          })
+          ->Unit(benchmark::kMicrosecond);
     }
   }
 }
@@ -173,14 +211,19 @@ int PrintGoals(const bench::MedianReporter& reporter) {
     return "  MISSED";
   };
 
+  const auto time = [&reporter](const Conversion& conversion, const char* what,
+                                const Size& size) {
+    return reporter.Time(Name(conversion, what, size));
+  };
+
   std::printf("\nConversion times against the baselines (median CPU time)\n");
   std::printf("%-12s %-6s %11s %11s %11s %9s %9s %9s\n", "conversion", "size",
               "convert", "scan", "copy", "x scan", "x copy", "heap/in");
   for (const Conversion& conversion : kConversions) {
     for (const Size& size : kSizes) {
-      const double convert = reporter.Time(Name(conversion, "convert", size));
-      const double scan = reporter.Time(Name(conversion, "scan", size));
-      const double copy = reporter.Time(Name(conversion, "copy", size));
+      const double convert = time(conversion, "convert", size);
+      const double scan = time(conversion, "scan", size);
+      const double copy = time(conversion, "copy", size);
       const double heap = reporter.Counter(Name(conversion, "convert", size), "heap/in");
       if (convert < 0) continue;
       const bool large = size.bytes >= (std::size_t{1} << 20);
@@ -196,10 +239,28 @@ int PrintGoals(const bench::MedianReporter& reporter) {
     }
   }
 
+  std::printf("\nThe scanner alone, walking every token of the same text\n");
+  std::printf("%-12s %-6s %11s %11s %11s %11s %9s %9s\n", "input", "size",
+              "scanner", "reference", "scan", "copy", "x scan", "x ref");
+  for (const Conversion& conversion : kConversions) {
+    for (const Size& size : kSizes) {
+      const double scanner = time(conversion, "scanner", size);
+      const double reference = time(conversion, "reference_scanner", size);
+      const double scan = time(conversion, "scan", size);
+      if (scanner < 0) continue;
+      std::printf("%-12s %-6s %11s %11s %11s %11s %9s %9s\n", conversion.name,
+                  size.label, FormatTime(scanner).c_str(),
+                  FormatTime(reference).c_str(), FormatTime(scan).c_str(),
+                  FormatTime(time(conversion, "copy", size)).c_str(),
+                  FormatRatio(scan > 0 ? scanner / scan : -1).c_str(),
+                  FormatRatio(reference > 0 ? scanner / reference : -1).c_str());
+    }
+  }
+
   std::printf("\nGrowth from 1 MiB to 16 MiB (goal: at most %.0fx)\n", kMaxGrowth);
   for (const Conversion& conversion : kConversions) {
-    const double small = reporter.Time(Name(conversion, "convert", kSizes[2]));
-    const double large = reporter.Time(Name(conversion, "convert", kSizes[3]));
+    const double small = time(conversion, "convert", kSizes[2]);
+    const double large = time(conversion, "convert", kSizes[3]);
     if (small <= 0 || large < 0) continue;
     std::printf("%-12s %8.2fx%s\n", conversion.name, large / small,
                 verdict(true, large / small, kMaxGrowth));

@@ -2,13 +2,23 @@
 // comments. Internal to the conversions library: the rules are those of
 // "Finding values" in conversions.h, and this is the one place that applies
 // them.
+//
+// The scanner reads the text 64 bytes at a time. Each block is classified
+// with vector instructions into bit masks, one bit per byte (scanner.cpp):
+// where a token may start, which bytes are value characters, line ends, and
+// the "*" of each "*/". Next() then walks the set bits of the starts, and
+// finds the end of a value or a comment as the next set bit of the mask that
+// ends it. Only comments hide starts, and a comment's end is found before
+// the starts behind it are looked at.
 
 #ifndef SPRITECONV_CONVERSIONS_SCANNER_H_
 #define SPRITECONV_CONVERSIONS_SCANNER_H_
 
-#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace conversions::scan {
 
@@ -34,6 +44,38 @@ struct Token {
   std::size_t end;
 };
 
+// One block of a range, text[base, base + 64) cut at the range's end: bit i
+// stands for byte base + i. A byte at or past the end counts as no value
+// character, and as nothing else.
+struct BlockMasks {
+  // Where a token may start: a "0x" or "0X" whose byte in front (looked up
+  // in the whole text, so before the block or the range too) is no value
+  // character, "};", "/*" and "//". Both bytes lie within the range.
+  std::uint64_t starts = 0;
+  std::uint64_t values = 0;       // the starts that are "0x": values
+  std::uint64_t not_value = 0;    // bytes that are no value character
+  std::uint64_t line_end = 0;     // CR and LF
+  std::uint64_t comment_end = 0;  // the "*" of a "*/" that lies within the range
+};
+
+namespace detail {
+
+// Classifies text[base, base + 64) of a range that ends at `end`. Reads no
+// byte outside text[base - 1, end).
+using Classifier = BlockMasks (*)(const char* text, std::size_t base,
+                                  std::size_t end);
+
+struct NamedClassifier {
+  const char* instructions;  // "AVX-512", "AVX2", ..., "SCALAR" (plain code)
+  Classifier classify;
+};
+
+// The classifiers compiled in that this machine can run, all alike but for
+// their instructions, the fastest first. Never empty.
+const std::vector<NamedClassifier>& Classifiers();
+
+}  // namespace detail
+
 // Walks bytes [begin, end) of `text` from the left, handing out each token in
 // turn; the bytes between tokens are plain text. Offsets are into the whole
 // of `text`, and the character in front of a "0x" is looked up there even
@@ -47,82 +89,71 @@ struct Token {
 class Scanner {
  public:
   Scanner(std::string_view text, std::size_t begin, std::size_t end)
-      : text_(text), pos_(begin), end_(end) {}
+      : Scanner(text, begin, end, detail::Classifiers().front().classify) {}
   explicit Scanner(std::string_view text) : Scanner(text, 0, text.size()) {}
+  // With the given classifier, for the tests of each one.
+  Scanner(std::string_view text, std::size_t begin, std::size_t end,
+          detail::Classifier classify)
+      : text_(text.data()), end_(end), classify_(classify) {
+    Load(begin);
+  }
 
   // Inline: the conversions call it once per value.
   Token Next();
 
  private:
-  std::string_view text_;
-  std::size_t pos_;
+  static constexpr std::size_t kBlock = 64;
+
+  void Load(std::size_t base) {
+    base_ = base;
+    masks_ = classify_(text_, base, end_);
+  }
+  bool InLastBlock() const { return base_ + kBlock >= end_; }
+
+  using Mask = std::uint64_t BlockMasks::*;
+
+  // The first byte at or after `from`, which lies in the current block or
+  // the byte after it, whose bit is set in `mask`, loading later blocks as
+  // needed; end_ when there is none.
+  std::size_t Find(std::size_t from, Mask mask);
+  std::size_t FindInLaterBlocks(std::size_t from, Mask mask);
+
+  // Hands out the token at `at` that is no value.
+  Token Other(std::size_t at);
+
+  // Drops the starts in front of `pos`, the end of a comment.
+  void SkipTo(std::size_t pos);
+
+  const char* text_;
   std::size_t end_;
+  detail::Classifier classify_;
+  std::size_t base_ = 0;  // of the current block
+  BlockMasks masks_;      // of the current block; starts already handed out are cleared
 };
 
-namespace detail {
-
-// The bytes that may start a token: "0x", "0X", "};", "/*" and "//".
-inline constexpr std::array<bool, 256> kStarts = [] {
-  std::array<bool, 256> starts{};
-  starts['0'] = starts['}'] = starts['/'] = true;
-  return starts;
-}();
-
-// IsValueChar as a table: the scanner asks it of every digit.
-inline constexpr std::array<bool, 256> kValueChars = [] {
-  std::array<bool, 256> value{};
-  for (int c = 0; c < 256; ++c) value[c] = IsValueChar(static_cast<char>(c));
-  return value;
-}();
-
-inline bool IsValue(char c) { return kValueChars[static_cast<unsigned char>(c)]; }
-
-}  // namespace detail
+inline std::size_t Scanner::Find(std::size_t from, Mask mask) {
+  const std::size_t skip = from - base_;
+  if (skip < kBlock) {
+    const std::uint64_t found = masks_.*mask >> skip;
+    if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found));
+  }
+  return FindInLaterBlocks(from, mask);
+}
 
 inline Token Scanner::Next() {
-  const char* const s = text_.data();
-  const std::size_t end = end_;
-  std::size_t pos = pos_;
-  for (; pos + 1 < end; ++pos) {
-    if (!detail::kStarts[static_cast<unsigned char>(s[pos])]) continue;
-    const std::size_t at = pos;
-    const char next = s[at + 1];
-    switch (s[at]) {
-      case '0':
-        if ((next == 'x' || next == 'X') && (at == 0 || !detail::IsValue(s[at - 1]))) {
-          std::size_t stop = at + 2;
-          while (stop < end && detail::IsValue(s[stop])) ++stop;
-          pos_ = stop;
-          return {next == 'x' ? Token::kValue : Token::kUpperValue, at, stop};
-        }
-        break;
-      case '}':
-        if (next == ';') {
-          pos_ = at + 2;
-          return {Token::kCloser, at, at + 2};
-        }
-        break;
-      case '/':
-        if (next == '*') {
-          const std::size_t close = text_.substr(0, end).find("*/", at + 2);
-          if (close == std::string_view::npos) {
-            pos_ = end;
-            return {Token::kUnclosedComment, at, at + 2};
-          }
-          pos_ = close + 2;
-          return {Token::kBlockComment, at, pos_};
-        }
-        if (next == '/') {
-          std::size_t stop = at + 2;
-          while (stop < end && s[stop] != '\n' && s[stop] != '\r') ++stop;
-          pos_ = stop;
-          return {Token::kLineComment, at, stop};
-        }
-        break;
-    }
+  while (masks_.starts == 0) {
+    if (InLastBlock()) return {Token::kEnd, end_, end_};
+    Load(base_ + kBlock);
   }
-  pos_ = end;
-  return {Token::kEnd, end, end};
+  const int bit = std::countr_zero(masks_.starts);
+  const std::size_t at = base_ + static_cast<std::size_t>(bit);
+  masks_.starts &= masks_.starts - 1;
+  // A value holds no start: its run of value characters ends at the first
+  // "}" or "/", and a "0x" in it has a value character in front.
+  if ((masks_.values >> bit) & 1) {
+    return {Token::kValue, at, Find(at + 2, &BlockMasks::not_value)};
+  }
+  return Other(at);
 }
 
 }  // namespace conversions::scan

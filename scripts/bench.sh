@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh g++ make cmake libbenchmark-dev libpng-dev qt6-base-dev \
+scripts/ensure-packages.sh g++ make cmake libbenchmark-dev libpng-dev libhwy-dev qt6-base-dev \
   fonts-dejavu-core xvfb xauth xclip
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DSPRITECONV_BENCH=ON \

@@ -10,9 +10,9 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 targets=(join_byte_pairs_fuzzer interleave_planes_fuzzer interleave_planes_mask_fuzzer
-  layouts_fuzzer)
+  layouts_fuzzer scanner_fuzzer)
 
-scripts/ensure-packages.sh make cmake clang-14 libclang-rt-14-dev
+scripts/ensure-packages.sh make cmake clang-14 libclang-rt-14-dev libhwy-dev
 
 cmake --preset fuzz >/dev/null
 cmake --build build/fuzz --parallel "$(nproc 2>/dev/null || echo 2)"

@@ -8,8 +8,10 @@ cd "$(dirname "$0")/.."
 # qt6-base-dev brings Qt and, through libqt6gui6, every X library that Qt's
 # xcb platform plugin loads; a minimal machine has no font at all, so Qt
 # would draw no text without fonts-dejavu-core. libpng-dev: the configure
-# step finds libpng for spriteconv-cli, built from the same tree.
-scripts/ensure-packages.sh g++ make cmake qt6-base-dev fonts-dejavu-core libpng-dev
+# step finds libpng for spriteconv-cli, built from the same tree; libhwy-dev:
+# Highway, for the conversions' scanner.
+scripts/ensure-packages.sh g++ make cmake qt6-base-dev fonts-dejavu-core libpng-dev \
+  libhwy-dev
 
 cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DSPRITECONV_TESTS=OFF
 cmake --build build/run --parallel "$(nproc 2>/dev/null || echo 2)" --target spriteconv

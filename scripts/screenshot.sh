@@ -9,7 +9,7 @@ out=${1:-docs/window.png}
 preview_out=${2:-docs/preview.png}
 
 scripts/ensure-packages.sh g++ make cmake qt6-base-dev fonts-dejavu-core \
-  libpng-dev xvfb xdotool imagemagick
+  libpng-dev libhwy-dev xvfb xdotool imagemagick
 
 cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DSPRITECONV_TESTS=OFF
 cmake --build build/run --parallel 2 --target spriteconv

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# qt6-base-dev and fonts-dejavu-core for the window and its tests; xvfb,
+# libhwy-dev (Highway) for the conversions' scanner, natively and in the web
+# page; qt6-base-dev and fonts-dejavu-core for the window and its tests; xvfb,
 # xauth, xdotool, xclip and x11-utils (xprop) for driving the real program in
 # an X server, and imagemagick for the screenshots of its preview window;
 # libpng-dev for spriteconv-cli's PNG previews;
@@ -12,7 +13,7 @@ cd "$(dirname "$0")/.."
 # libbenchmark-dev for the benchmarks, clang-14 and libclang-rt-14-dev for the
 # fuzz targets; emscripten for the web page, chromium, chromium-driver and
 # python3-selenium for testing it in a real browser.
-scripts/ensure-packages.sh g++ make cmake libgtest-dev libpng-dev \
+scripts/ensure-packages.sh g++ make cmake libgtest-dev libpng-dev libhwy-dev \
   qt6-base-dev fonts-dejavu-core xvfb xauth xdotool xclip x11-utils \
   imagemagick \
   desktop-file-utils dpkg-dev file \

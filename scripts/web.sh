@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the web page into build/web/ (installing Emscripten when missing):
+# Builds the web page into build/web/ (installing Emscripten and the Highway
+# headers when missing):
 # open build/web/index.html in a browser, from disk or from any static server
 # (cd build/web && python3 -m http.server).
 #   bash scripts/web.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh emscripten cmake make
+scripts/ensure-packages.sh emscripten libhwy-dev cmake make
 
 # Debian's em++ finds the acorn module of its optimizer through NODE_PATH;
 # without it the link fails.

@@ -149,6 +149,7 @@ TEST(DescribeRefusalTest, NamesTheInputAndThePlaceInIt) {
   };
   const std::string bom = "\xEF\xBB\xBF";
   const std::string with_bom = bom + "a,\n 0x";
+  const std::string bom_then_line_break = bom + "\nab";
   const Case cases[] = {
       {"File", {"sprite.h"}, {"a,\n 0x"}, {Input::kText, 4, 6}, "sprite.h:2:2: why"},
       {"Stdin", {"-"}, {"a,\n 0x"}, {Input::kText, 4, 6}, "<stdin>:2:2: why"},
@@ -164,7 +165,7 @@ TEST(DescribeRefusalTest, NamesTheInputAndThePlaceInIt) {
       // Columns count characters; CR LF, CR and LF each end a line.
       {"Characters", {"sprite.h"}, {"é日\r\n\rx0x"}, {Input::kText, 9, 11},
        "sprite.h:3:2: why"},
-      {"ByteOrderMarkAndLineBreak", {"sprite.h"}, {bom + "\nab"}, {Input::kText, 1, 2},
+      {"ByteOrderMarkAndLineBreak", {"sprite.h"}, {bom_then_line_break}, {Input::kText, 1, 2},
        "sprite.h:2:1: why"},
   };
   for (const Case& c : cases) {
