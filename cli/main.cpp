@@ -74,7 +74,8 @@ int RunPreview(const cli::Preview& request) {
   if (!Read(names, inputs)) return kFailure;
   preview::Image image;
   try {
-    image = preview::Draw(cli::SkipByteOrderMark(inputs[0].view()), request.layout);
+    image = preview::Draw(cli::SkipByteOrderMark(inputs[0].view()), request.layout,
+                          request.options);
   } catch (const preview::PreviewError& error) {
     const std::string_view texts[] = {inputs[0].view()};
     Refuse(cli::DescribeRefusal(names, texts, error.place(), error.what()));
@@ -106,7 +107,7 @@ int Run(const cli::Conversion& conversion) {
   for (const cli::InputText& input : inputs) texts.push_back(input.view());
   std::string result;
   try {
-    result = cli::Convert(conversion.command, texts);
+    result = cli::Convert(conversion, texts);
   } catch (const conversions::ConversionError& error) {
     Refuse(cli::DescribeRefusal(conversion.inputs, texts, error.place(), error.what()));
     return kFailure;
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
     }
     if (std::holds_alternative<cli::ShowHelp>(invocation)) {
       return WriteOutput(cli::HelpText());
+    }
+    if (std::holds_alternative<cli::ShowLayouts>(invocation)) {
+      return WriteOutput(cli::LayoutsText());
     }
     if (std::holds_alternative<cli::ShowVersion>(invocation)) {
       return WriteOutput(std::string(cli::kProgram) + " " + SPRITECONV_VERSION + "\n");

@@ -166,17 +166,16 @@ int spriteconv_draw(const char* text, std::size_t size, int planes, int bits,
                     int width, int low_plane_second, int mask_opaque,
                     int lsb_first, int zoom) {
   return Run({View(text, size)}, [&] {
-    preview::Layout layout;
-    layout.planes = planes;
-    layout.bits = bits;
-    layout.width = width;
-    layout.low_plane =
+    preview::Options options;
+    options.bits = bits;
+    options.width = width;
+    options.low_plane =
         low_plane_second ? preview::LowPlane::kSecond : preview::LowPlane::kFirst;
-    layout.mask =
+    options.mask =
         mask_opaque ? preview::MaskBit::kOpaque : preview::MaskBit::kTransparent;
-    layout.bit_order =
+    options.bit_order =
         lsb_first ? preview::BitOrder::kLsbFirst : preview::BitOrder::kMsbFirst;
-    outcome.image = preview::Draw(View(text, size), layout);
+    outcome.image = preview::Draw(View(text, size), preview::PlanesLayout(planes), options);
     const preview::Image& image = outcome.image;
     const preview::Fit fit = preview::FitOnScreen(image.width, image.height, zoom);
     if (fit.zoom == 0) throw NotShown(fit.sentence);
@@ -229,8 +228,9 @@ int spriteconv_image_colours() { return outcome.image.colours; }
 int spriteconv_image_zoom() { return outcome.zoom; }
 // Width x height pixels, 4 bytes each (red, green, blue, alpha), row by row.
 const std::uint8_t* spriteconv_image_rgba() { return outcome.rgba.data(); }
-// The palette index of each pixel, row by row.
-const std::uint8_t* spriteconv_image_pixels() {
+// The palette index of each pixel (preview::kTransparent for a transparent
+// one), two bytes each, row by row.
+const preview::Pixel* spriteconv_image_pixels() {
   return outcome.image.pixels.data();
 }
 

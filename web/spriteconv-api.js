@@ -170,7 +170,7 @@
             bits: module._spriteconv_image_bits(),
             colours: module._spriteconv_image_colours(),
             zoom: module._spriteconv_image_zoom(),
-            pixels: module.HEAPU8.slice(pixels, pixels + count),
+            pixels: module.HEAPU16.slice(pixels / 2, pixels / 2 + count),
             rgba: new Uint8ClampedArray(module.HEAPU8.slice(rgba, rgba + 4 * count).buffer),
           };
         });

@@ -164,19 +164,22 @@ void PreviewWindow::Follow(QLineEdit* field, const QString& name, int planes) {
   Redraw();
 }
 
-preview::Layout PreviewWindow::layout() const {
-  preview::Layout layout;
-  layout.planes = planes_->currentIndex() + 1;
-  layout.bits = bits_->value();
-  layout.width = width_->value();
-  layout.low_plane = low_plane_->currentIndex() == 0 ? preview::LowPlane::kFirst
-                                                     : preview::LowPlane::kSecond;
-  layout.mask = mask_->currentIndex() == 0 ? preview::MaskBit::kTransparent
-                                           : preview::MaskBit::kOpaque;
-  layout.bit_order = bit_order_->currentIndex() == 0
-                         ? preview::BitOrder::kMsbFirst
-                         : preview::BitOrder::kLsbFirst;
-  return layout;
+layouts::Layout PreviewWindow::layout() const {
+  return preview::PlanesLayout(planes_->currentIndex() + 1);
+}
+
+preview::Options PreviewWindow::options() const {
+  preview::Options options;
+  options.bits = bits_->value();
+  options.width = width_->value();
+  options.low_plane = low_plane_->currentIndex() == 0 ? preview::LowPlane::kFirst
+                                                      : preview::LowPlane::kSecond;
+  options.mask = mask_->currentIndex() == 0 ? preview::MaskBit::kTransparent
+                                            : preview::MaskBit::kOpaque;
+  options.bit_order = bit_order_->currentIndex() == 0
+                          ? preview::BitOrder::kMsbFirst
+                          : preview::BitOrder::kLsbFirst;
+  return options;
 }
 
 QString PreviewWindow::sentence() const {
@@ -231,7 +234,7 @@ void PreviewWindow::Redraw() {
   const std::string text = field_->text().toStdString();
   QString sentence;
   try {
-    const preview::Image drawn = preview::Draw(text, layout());
+    const preview::Image drawn = preview::Draw(text, layout(), options());
     const preview::Fit fit =
         preview::FitOnScreen(drawn.width, drawn.height, zoom_->value());
     if (fit.zoom == 0) {

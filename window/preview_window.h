@@ -2,8 +2,9 @@
 // as pixels, and draws them again a moment after the field's text changes.
 // While it is hidden it does no work; shown again, it draws what the field
 // holds then.
-// Its controls choose the layout of preview::Layout and a zoom; where the text
-// can't be drawn, the reason takes the image's place.
+// Its controls choose the layout (as a plane count), the preview's options
+// and a zoom; where the text can't be drawn, the reason takes the image's
+// place.
 
 #ifndef SPRITECONV_WINDOW_PREVIEW_WINDOW_H_
 #define SPRITECONV_WINDOW_PREVIEW_WINDOW_H_
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
 class QComboBox;
@@ -40,8 +42,9 @@ class PreviewWindow : public QWidget {
   // The field followed, or null.
   QLineEdit* field() const { return field_; }
 
-  // The layout that the controls choose.
-  preview::Layout layout() const;
+  // The layout and the options that the controls choose.
+  layouts::Layout layout() const;
+  preview::Options options() const;
 
   // What was drawn last, one pixel per pixel, transparent pixels with alpha
   // 0; null where the text could not be drawn or shown.

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include "conversions/conversions.h"
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
 extern char** environ;
@@ -238,8 +239,48 @@ const std::string kTile =
     "  0x3C,0x7E,0x42,0x42,0x42,0x42,0x42,0x42,\n"
     "  0x7E,0x5E,0x7E,0x0A,0x7C,0x56,0x38,0x7C\n"
     "};\n";
+// Two NES tiles as a tile exporter writes them: CR LF line ends, upper-case
+// digits, a comment over each tile. Lines 3 and 6 hold the second plane.
+const std::string kNesTiles =
+    "const unsigned char tiles[] = {\r\n"
+    "  /* Tile 0x00 */\r\n"
+    "  0x3C,0x66,0xC3,0xC3,0xFF,0xC3,0xC3,0x00,\r\n"
+    "  0x00,0x3C,0x66,0x66,0x7E,0x66,0x66,0x00,\r\n"
+    "  /* Tile 0x01 */\r\n"
+    "  0xFE,0xC3,0xC3,0xFE,0xC3,0xC3,0xFE,0x00,\r\n"
+    "  0x00,0x7C,0x66,0x7C,0x66,0x66,0x7C,0x00,\r\n"
+    "};\r\n";
 const std::string kUsageStart = "Usage: spriteconv-cli join [FILE]\n";
 const std::string kNoFile = std::strerror(ENOENT);
+
+// The layouts' sentence for a text that is no layout.
+std::string LayoutSentence(std::string_view spec) {
+  try {
+    layouts::Parse(spec);
+  } catch (const layouts::LayoutError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << spec << " is a layout";
+  return {};
+}
+
+// ... and for layouts of different planes.
+std::string PlanesSentence(std::string_view from, std::string_view to) {
+  try {
+    layouts::Convert("", layouts::Parse(from), layouts::Parse(to));
+  } catch (const layouts::LayoutError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << from << " and " << to << " have the same planes";
+  return {};
+}
+
+// What "convert" writes: the library's result and the line break after.
+std::string Convert(std::string_view text, std::string_view from, std::string_view to) {
+  std::string result = layouts::Convert(text, layouts::Parse(from), layouts::Parse(to));
+  if (!result.ends_with('\n')) result += '\n';
+  return result;
+}
 
 Case UsageCase(std::string name, std::vector<std::string> args, const std::string& message) {
   return {std::move(name), std::move(args), {}, "", 2, Exactly(""),
@@ -362,11 +403,14 @@ std::vector<Case> Cases() {
        Exactly(" ▄▀▀▀▀▄ ▀▄    ▄▀\n"), Exactly("")},  // two values to a row
       {"PreviewRefusesOnStdin", {"preview"}, {}, std::string(kBom) + "t[] = {\n 0xab,0xzz};", 1,
        Exactly(""),
-       Exactly(Refusal("<stdin>:2:7", [] { preview::Draw("t[] = {\n 0xab,0xzz};", {}); }))},
-      {"PreviewRefusesAShortRow", {"preview", "--planes", "3", "tile.h"},
-       {{"tile.h", "0xab,0xcd,0xef,\n0x12,0x34"}}, "", 1, Exactly(""),
-       Exactly(Refusal("tile.h:2:1", [] {
-         preview::Draw("0xab,0xcd,0xef,\n0x12,0x34", {.planes = 3});
+       Exactly(Refusal("<stdin>:2:7", [] {
+         preview::Draw("t[] = {\n 0xab,0xzz};", preview::PlanesLayout(1));
+       }))},
+      {"PreviewRefusesAShortRow", {"preview", "--planes", "3", "--width", "2", "tile.h"},
+       {{"tile.h", "0xab,0xcd,0xef,\n0x12,0x34,0x56,\n0x78,0x9a,0xbc"}}, "", 1, Exactly(""),
+       Exactly(Refusal("tile.h:3:1", [] {
+         preview::Draw("0xab,0xcd,0xef,\n0x12,0x34,0x56,\n0x78,0x9a,0xbc",
+                       preview::PlanesLayout(3), {.width = 2});
        }))},
       {"PreviewCantWritePng", {"preview", "-o", "missing/tile.png", "tile.h"},
        {{"tile.h", kTile}}, "", 1, Exactly(""),
@@ -377,7 +421,7 @@ std::vector<Case> Cases() {
 
       // Usage errors, --help and --version.
       UsageCase("NoCommand", {}, "no command given"),
-      UsageCase("UnknownCommand", {"split", "sprite.h"}, "unknown command 'split'"),
+      UsageCase("UnknownCommand", {"splice", "sprite.h"}, "unknown command 'splice'"),
       UsageCase("UnknownOption", {"join", "--frobnicate"}, "unknown option '--frobnicate'"),
       UsageCase("JoinTooManyOperands", {"join", "a.h", "b.h"}, "too many operands for 'join'"),
       UsageCase("InterleaveTooManyOperands", {"interleave", "a.h", "b.h", "c.h"},
@@ -388,10 +432,71 @@ std::vector<Case> Cases() {
                 "'--lsb-first' is an option of 'preview'"),
       UsageCase("StdinTwice", {"interleave", "-", "-"},
                 "only one input can be read from standard input"),
+      UsageCase("PreviewLayoutAndPlanes", {"preview", "--layout", "gb", "--planes", "2"},
+                "--layout and --planes can't be given together"),
+      UsageCase("PreviewUnknownLayout", {"preview", "--layout", "gbc", "tiles.h"},
+                LayoutSentence("gbc")),
+      UsageCase("ConvertNoLayout", {"convert", "--from", "0,1/x", "--to", "gb"},
+                LayoutSentence("0,1/x")),
+      UsageCase("ConvertDifferentPlanes", {"convert", "--from", "nes", "--to", "snes4", "t.h"},
+                PlanesSentence("nes", "snes4")),
+      UsageCase("ConvertWithoutTo", {"convert", "--from", "nes"},
+                "convert needs --from and --to"),
+      UsageCase("SplitTooManyOperands", {"split", "a.h", "b.h"}, "too many operands for 'split'"),
       {"Help", {"--help"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
       {"HelpAfterCommand", {"join", "-h"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
       {"Version", {"--version"}, {}, "", 0,
        Exactly(std::string("spriteconv-cli ") + SPRITECONV_VERSION + "\n"), Exactly("")},
+
+      // Layouts: convert, split and the list of names.
+      {"ConvertFile", {"convert", "--from", "nes", "--to", "gb", "tiles.h"},
+       {{"tiles.h", kNesTiles}}, "", 0, Exactly(Convert(kNesTiles, "nes", "gb")), Exactly("")},
+      {"ConvertStdinBack", {"convert", "--from=gb", "--to=nes"}, {},
+       Convert(kNesTiles, "nes", "gb"), 0, Exactly(kNesTiles), Exactly("")},
+      {"ConvertNoValues", {"convert", "--from=nes", "--to=gb"}, {}, "none here", 0,
+       Exactly("none here\n"), Exactly("")},
+      {"ConvertRefusesAPartTile", {"convert", "--from", "nes", "--to", "gb", "tiles.h"},
+       {{"tiles.h", std::string(kBom) + "{0x1,\n0x2};"}}, "", 1, Exactly(""),
+       Exactly(Refusal("tiles.h:1:2", [] {
+         layouts::Convert("{0x1,\n0x2};", layouts::Parse("nes"), layouts::Parse("gb"));
+       }))},
+      {"ConvertRefusesAnUpperCaseX", {"convert", "--from", "planar2", "--to", "interleaved2"},
+       {}, "{0xab,0xcd,\r\n0XEF,0x12};", 1, Exactly(""),
+       Exactly(Refusal("<stdin>:2:1", [] {
+         layouts::Convert("{0xab,0xcd,\r\n0XEF,0x12};", layouts::Parse("planar2"),
+                          layouts::Parse("interleaved2"));
+       }))},
+      {"SplitFile", {"split", "words.h"}, {{"words.h", "w[] = {0xABCD, 0x1234};\r\n"}}, "", 0,
+       Exactly("w[] = {0xAB, 0xCD, 0x12, 0x34};\r\n"), Exactly("")},
+      {"SplitStdin", {"split"}, {}, "0xabcd,0x1234", 0, Exactly("0xab,0xcd,0x12,0x34\n"),
+       Exactly("")},
+      {"SplitRefusesAnOddValue", {"split", "-"}, {}, "{0xabcd,\n  0xabc};", 1, Exactly(""),
+       Exactly(Refusal("<stdin>:2:3", [] { layouts::Split("{0xabcd,\n  0xabc};"); }))},
+      {"Layouts", {"layouts"}, {}, "", 0,
+       StartingWith("gb             0,1/8              Game Boy and Game Boy Color, SNES 2bpp "
+                    "tiles\nnes            0;1/8              NES and Famicom CHR tiles\n"),
+       Exactly("")},
+      {"PreviewNesTiles", {"preview", "--layout", "nes", "tiles.h"}, {{"tiles.h", kNesTiles}}, "",
+       0,
+       Exactly("    ░░░░░░░░    ░░░░░░░░░░░░░░  \n"
+               "  ░░██▓▓▓▓██░░  ░░██▓▓▓▓▓▓▓▓░░░░\n"
+               "░░██▓▓    ▓▓██░░░░██▓▓    ▓▓██░░\n"
+               "░░██▓▓    ▓▓██░░░░██████████░░  \n"
+               "░░████████████░░░░██▓▓    ▓▓██░░\n"
+               "░░██▓▓    ▓▓██░░░░██▓▓    ▓▓██░░\n"
+               "░░██▓▓    ▓▓██░░░░██████████░░  \n"
+               "                                \n"),
+       Exactly("")},
+      {"PreviewRefusesAPartTile", {"preview", "--layout", "gb", "tiles.h"},
+       {{"tiles.h", "0x1,0x2,\n0x3"}}, "", 1, Exactly(""),
+       Exactly(Refusal("tiles.h:1:1", [] {
+         preview::Draw("0x1,0x2,\n0x3", layouts::Parse("gb"));
+       }))},
+      {"PreviewRefusesAShortRowOfTiles", {"preview", "--layout", "nes", "--width", "4", "-"}, {},
+       kNesTiles + kNesTiles + kNesTiles, 1, Exactly(""),
+       Exactly(Refusal("<stdin>:19:3", [] {
+         preview::Draw(kNesTiles + kNesTiles + kNesTiles, layouts::Parse("nes"), {.width = 4});
+       }))},
 
       // Large inputs.
       {"LargeJoinOnStdin", {"join"}, {}, big_sprite, 0, Exactly(big_joined), Exactly("")},
@@ -562,6 +667,31 @@ TEST_F(CliTest, PreviewWritesPng) {
             << "pixel " << x << ", " << y;
       }
     }
+  }
+}
+
+// The test that matters for layouts: the preview of NES tiles is the
+// preview of the Game Boy tiles that "convert" makes of them, in the
+// terminal and as a PNG.
+TEST_F(CliTest, TheSameTilesInTwoLayoutsPreviewAlike) {
+  WriteFile(dir_ / "tiles.h", kNesTiles + kNesTiles + kNesTiles);
+  const Outcome converted =
+      RunProgram(dir_, {"convert", "--from", "nes", "--to", "gb", "tiles.h"}, "");
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  WriteFile(dir_ / "gb.h", converted.out);
+  for (const std::vector<std::string>& output :
+       {std::vector<std::string>{}, std::vector<std::string>{"-o", "-", "--scale", "2"}}) {
+    SCOPED_TRACE(output.empty() ? "terminal" : "PNG");
+    std::vector<std::string> nes{"preview", "--layout", "nes", "tiles.h"};
+    std::vector<std::string> gb{"preview", "--layout", "0,1/8", "gb.h"};
+    nes.insert(nes.begin() + 1, output.begin(), output.end());
+    gb.insert(gb.begin() + 1, output.begin(), output.end());
+    const Outcome from_nes = RunProgram(dir_, nes, "");
+    const Outcome from_gb = RunProgram(dir_, gb, "");
+    EXPECT_EQ(from_nes.status, 0) << from_nes.err;
+    EXPECT_EQ(from_gb.status, 0) << from_gb.err;
+    EXPECT_FALSE(from_nes.out.empty());
+    EXPECT_TRUE(Matches(from_gb.out, Exactly(from_nes.out)));
   }
 }
 

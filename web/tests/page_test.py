@@ -585,7 +585,8 @@ class PageTest(unittest.TestCase):
         # for two full rows, and drawing them ran outside the buffers.
         outcome = self.page.call_api(
             'return api.draw("0x1,0x2,0x3,0x4", {planes: 3, bits: 63, width: 1431655766});')
-        self.assertEqual(outcome, {'sentence': 'Groups per row must be from 1 to 65536, not 1431655766.'})
+        self.assertEqual(outcome, {'sentence': 'Groups per row must be from 1 to 65536, or 0 for '
+                                               'the default, not 1431655766.'})
         # A number a C int can't hold never reaches the module, cut to 32 bits.
         outcome = self.page.call_api('return api.draw("0x1", {width: 4294967297});')
         self.assertTrue(outcome['thrown'].startswith('RangeError'), outcome)

@@ -274,10 +274,10 @@ void PreviewWindowTest::sentenceInPlaceOfTheImage() {
   QVERIFY(Control<QLabel>("sentence")->isVisible());
   QVERIFY(!Control<QScrollArea>("canvasArea")->isVisible());
 
-  // The last row one value short: the sentence says so.
+  // The values one short of a value of each plane: the sentence says so.
   field_->setText("0xab,0xcd,0xef");
   Control<QComboBox>("planes")->setCurrentIndex(1);
-  QVERIFY(preview_->sentence().contains("1 value is missing"));
+  QVERIFY(preview_->sentence().contains("value 3 is left over"));
 
   // Too big to show, even unzoomed: 300 groups of 64 pixels in a row.
   field_->setText(QString("0x1,").repeated(300));
@@ -350,7 +350,7 @@ void PreviewWindowTest::form1OpensOnePreview() {
     QVERIFY(preview->isWindow());
     QVERIFY(!preview->isModal());
     QCOMPARE(preview->field(), field);
-    QCOMPARE(preview->layout().planes, 1);
+    QCOMPARE(preview->layout().plane_count(), std::size_t{1});
     QCOMPARE(preview->image().size(), QSize(4, 1));
   }
   // The preview is a window of its own: Form1 keeps exactly its controls.
@@ -376,13 +376,13 @@ void PreviewWindowTest::resultTakesThePlanesOfItsRow() {
   QTest::keyClick(text7, Qt::Key_P, Qt::ControlModifier);
   auto* preview = form.findChild<PreviewWindow*>();
   QVERIFY(preview);
-  QCOMPARE(preview->layout().planes, 2);
+  QCOMPARE(preview->layout().plane_count(), std::size_t{2});
   QCOMPARE(preview->sentence(), QString());
   QCOMPARE(Rows(preview->image(), 4), (QStringList{"02333320", "03000030"}));
 
   // The preview follows Text7 when the next row writes it.
   QTest::mouseClick(form.findChild<QPushButton*>("Command3"), Qt::LeftButton);
-  QCOMPARE(preview->layout().planes, 3);
+  QCOMPARE(preview->layout().plane_count(), std::size_t{3});
   QCOMPARE(Rows(preview->image(), 4), (QStringList{"....3333", "00000000"}));
 }
 
