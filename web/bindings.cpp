@@ -28,8 +28,9 @@ namespace {
 // layouts with different planes): a sentence, and which box is at fault.
 enum Status : int { kDone = 0, kRefused = 1, kFailed = 2, kUnusable = 3 };
 
-// The box of a layout conversion that holds what can't be used.
-enum LayoutBox : int { kNoBox = 0, kFromBox = 1, kToBox = 2 };
+// The box that holds a layout that can't be used: From or To of a layout
+// conversion, or the preview's.
+enum LayoutBox : int { kNoBox = 0, kFromBox = 1, kToBox = 2, kPreviewBox = 3 };
 
 struct Outcome {
   Status status = kDone;
@@ -157,15 +158,20 @@ int spriteconv_split(const char* text, std::size_t size) {
              [&] { SetResult(layouts::Split(View(text, size))); });
 }
 
-// The preview of `text`, to be shown at `zoom` or lower
-// (preview::FitOnScreen). `low_plane_second`, `mask_opaque` and `lsb_first`
-// pick the other choice of their option when not 0. On success the image's
-// size, zoom and colours are read with the functions below; an image too big
-// to show is kFailed, with the sentence that says so.
-int spriteconv_draw(const char* text, std::size_t size, int planes, int bits,
-                    int width, int low_plane_second, int mask_opaque,
-                    int lsb_first, int zoom) {
+// The preview of `text` in `layout` (a preset's name or a spec), to be
+// shown at `zoom` or lower (preview::FitOnScreen). `width` 0 takes the
+// default. `low_plane_second`, `mask_opaque` and `lsb_first` pick the other
+// choice of their option when not 0. On success the image's size, zoom and
+// colours are read with the functions below; an image too big to show is
+// kFailed, with the sentence that says so.
+int spriteconv_draw(const char* text, std::size_t size, const char* layout,
+                    std::size_t layout_size, int bits, int width,
+                    int low_plane_second, int mask_opaque, int lsb_first,
+                    int zoom) {
   return Run({View(text, size)}, [&] {
+    outcome.box = kPreviewBox;
+    const layouts::Layout drawn_in = layouts::Parse(View(layout, layout_size));
+    outcome.box = kNoBox;
     preview::Options options;
     options.bits = bits;
     options.width = width;
@@ -175,7 +181,7 @@ int spriteconv_draw(const char* text, std::size_t size, int planes, int bits,
         mask_opaque ? preview::MaskBit::kOpaque : preview::MaskBit::kTransparent;
     options.bit_order =
         lsb_first ? preview::BitOrder::kLsbFirst : preview::BitOrder::kMsbFirst;
-    outcome.image = preview::Draw(View(text, size), preview::PlanesLayout(planes), options);
+    outcome.image = preview::Draw(View(text, size), drawn_in, options);
     const preview::Image& image = outcome.image;
     const preview::Fit fit = preview::FitOnScreen(image.width, image.height, zoom);
     if (fit.zoom == 0) throw NotShown(fit.sentence);
@@ -225,6 +231,7 @@ std::size_t spriteconv_image_width() { return outcome.image.width; }
 std::size_t spriteconv_image_height() { return outcome.image.height; }
 int spriteconv_image_bits() { return outcome.image.bits; }
 int spriteconv_image_colours() { return outcome.image.colours; }
+int spriteconv_image_tiles_per_row() { return outcome.image.tiles_per_row; }
 int spriteconv_image_zoom() { return outcome.zoom; }
 // Width x height pixels, 4 bytes each (red, green, blue, alpha), row by row.
 const std::uint8_t* spriteconv_image_rgba() { return outcome.rgba.data(); }
@@ -232,6 +239,13 @@ const std::uint8_t* spriteconv_image_rgba() { return outcome.rgba.data(); }
 // one), two bytes each, row by row.
 const preview::Pixel* spriteconv_image_pixels() {
   return outcome.image.pixels.data();
+}
+
+// The layouts of the preview's plane counts, 1 to spriteconv_max_planes:
+// "0" for 1 plane and so on, as UTF-8 in the text of the outcome.
+int spriteconv_max_planes() { return preview::kMaxPlanes; }
+int spriteconv_planes_layout(int planes) {
+  return Run({""}, [&] { outcome.text = preview::PlanesLayout(planes).spec(); });
 }
 
 // The ranges of the preview's number options.

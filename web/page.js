@@ -16,9 +16,10 @@
   ];
   const layoutSection = {error: 'Error4', fields: {}};
 
-  // Which row made the result now in Text7 (0: none); the preview's default
-  // planes follow it.
-  let lastRow = 0;
+  // The layout of the result now in Text7, which the preview takes for it:
+  // what the row or the layout conversion that made it gives (null: one
+  // plane).
+  let resultLayout = null;
   // The preview's pending redraw.
   let redrawTimer = 0;
   let api = null;
@@ -26,7 +27,7 @@
     api = loaded;
     $('Bits').max = String(api.limits.maxBits);
     $('Width').max = String(api.limits.maxGroupsPerRow);
-    fillLayoutNames(api.presets);
+    fillLayoutNames(api.planesLayouts, api.presets);
     document.documentElement.dataset.ready = 'true';
     return loaded;
   }, (error) => {
@@ -52,15 +53,19 @@
     return SpriteconvApi.load(SpriteconvModule);
   }
 
-  // The layouts with a name, offered by From and To as they are typed.
-  function fillLayoutNames(presets) {
+  // The layouts offered by From, To and the preview's Layout as they are
+  // typed: those of the plane counts, then those with a name.
+  function fillLayoutNames(planesLayouts, presets) {
     const list = $('LayoutNames');
-    for (const preset of presets) {
+    const offer = (value, label) => {
       const option = document.createElement('option');
-      option.value = preset.name;
-      option.label = `${preset.spec}: ${preset.systems}`;
+      option.value = value;
+      option.label = label;
       list.append(option);
-    }
+    };
+    const planes = ['1 plane', '2 planes', '2 planes + mask'];
+    planesLayouts.forEach((spec, i) => offer(spec, planes[i]));
+    for (const preset of presets) offer(preset.name, `${preset.spec}: ${preset.systems}`);
   }
 
   // ---- The result ----
@@ -163,16 +168,19 @@
   // Runs `call`, which reads its fields and converts them, for `section`,
   // and shows its result in Text7 or its refusal. A refusal empties Text7,
   // unless Text7 is what was converted: its value at fault is shown there.
-  async function convert(section, call, source) {
+  // `layout` is the result's, for the preview (null: one plane).
+  async function convert(section, call, layout, source) {
     clearRefusals();
     if (!(await ready)) return;
     const outcome = call(api);
     if (outcome.sentence === undefined) {
       setResult(outcome.result, outcome.values);
-      lastRow = rows.indexOf(section) + 1;
+      resultLayout = layout;
     } else {
-      if (source !== 'Text7') setResult('');
-      lastRow = 0;
+      if (source !== 'Text7') {
+        setResult('');
+        resultLayout = null;
+      }
       if (outcome.box) {
         showUnusableLayout(outcome);
       } else {
@@ -180,7 +188,7 @@
       }
     }
     if ($('PreviewSource').value === 'Text7') {
-      setDefaultPlanes();
+      setDefaultLayout();
       // Draw once the result is on screen: a large result then shows first,
       // and the two pieces of work are two tasks, not one long one.
       requestAnimationFrame(() => {
@@ -190,15 +198,16 @@
   }
 
   function onCommand1Click() {
-    convert(rows[0], (a) => a.join($('Text1').value));
+    convert(rows[0], (a) => a.join($('Text1').value), null);
   }
 
   function onCommand2Click() {
-    convert(rows[1], (a) => a.interleave($('Text2').value));
+    convert(rows[1], (a) => a.interleave($('Text2').value), 'interleaved2');
   }
 
   function onCommand3Click() {
-    convert(rows[2], (a) => a.interleave($('Text4').value, $('Text5').value));
+    convert(rows[2], (a) => a.interleave($('Text4').value, $('Text5').value),
+      'interleaved2m');
   }
 
   // The layout section converts the field its Convert list names.
@@ -211,13 +220,15 @@
   function onLayoutFormSubmit(event) {
     event.preventDefault();
     const source = layoutSource();
-    convert(layoutSection, (a) => a.convertLayout(
-      $(source).value, $('LayoutFrom').value, $('LayoutTo').value), source);
+    const to = $('LayoutTo').value;
+    convert(layoutSection, (a) => a.convertLayout($(source).value, $('LayoutFrom').value, to),
+      to, source);
   }
 
+  // Halves are values of one plane, as far as anyone can tell.
   function onSplitValuesClick() {
     const source = layoutSource();
-    convert(layoutSection, (a) => a.split($(source).value), source);
+    convert(layoutSection, (a) => a.split($(source).value), null, source);
   }
 
   // A layout that can't be used: said under the section, with the focus on
@@ -260,10 +271,10 @@
 
   // ---- Preview ----
 
-  // 2 planes for a result of row 2, 3 for row 3, else 1.
-  function setDefaultPlanes() {
+  // The result's layout for the result, one plane for any other field.
+  function setDefaultLayout() {
     const fromResult = $('PreviewSource').value === 'Text7';
-    $('Planes').value = String(fromResult && lastRow >= 2 ? lastRow : 1);
+    $('PreviewLayout').value = (fromResult && resultLayout) || api.planesLayouts[0];
   }
 
   // The whole number from `min` to `max` in a number input, `empty` when
@@ -293,27 +304,32 @@
   function drawPreview() {
     clearTimeout(redrawTimer);
     if (!api) return;
+    $('PreviewLayout').removeAttribute('aria-invalid');
     const source = $($('PreviewSource').value);
     const {maxBits, maxGroupsPerRow} = api.limits;
     const bits = wholeNumber($('Bits'), 1, maxBits, 0);
-    const width = wholeNumber($('Width'), 1, maxGroupsPerRow, null);
+    const width = wholeNumber($('Width'), 1, maxGroupsPerRow, 0);
     if (bits === null) {
       return showPreviewMessage(`Bits per value must be a whole number from 1 to ${maxBits}; ` +
         'leave it empty to take the width of the widest value.');
     }
     if (width === null) {
-      return showPreviewMessage(
-        `Groups per row must be a whole number from 1 to ${maxGroupsPerRow}.`);
+      return showPreviewMessage(`Groups per row must be a whole number from 1 to ` +
+        `${maxGroupsPerRow}; leave it empty for the default.`);
     }
     const image = api.draw(source.value, {
-      planes: Number($('Planes').value),
+      layout: $('PreviewLayout').value,
       bits,
       width,
       lowPlane: $('LowPlane').value,
       mask: $('Mask').value,
       bitOrder: $('BitOrder').value,
     }, Number($('Zoom').value));
-    if (image.sentence !== undefined) return showPreviewMessage(image.sentence);
+    if (image.sentence !== undefined) {
+      showPreviewMessage(image.sentence);
+      if (image.box) $('PreviewLayout').setAttribute('aria-invalid', 'true');
+      return;
+    }
     paint(image);
   }
 
@@ -359,8 +375,14 @@
   }
 
   function onPreviewSourceChange() {
-    setDefaultPlanes();
+    setDefaultLayout();
     drawPreview();
+  }
+
+  // The layout typed: redrawn after a short pause, as the fields are.
+  function onPreviewLayoutInput() {
+    clearTimeout(redrawTimer);
+    redrawTimer = setTimeout(drawPreview, 300);
   }
 
   // The layout section offers the preview's fields, the first row's first.
@@ -380,7 +402,9 @@
     $(id).addEventListener('input', onFieldInput);
   }
   $('PreviewSource').addEventListener('change', onPreviewSourceChange);
-  for (const id of ['Planes', 'LowPlane', 'Mask', 'BitOrder', 'Zoom']) {
+  $('PreviewLayout').addEventListener('input', onPreviewLayoutInput);
+  $('PreviewLayout').addEventListener('change', drawPreview);
+  for (const id of ['LowPlane', 'Mask', 'BitOrder', 'Zoom']) {
     $(id).addEventListener('change', drawPreview);
   }
   for (const id of ['Bits', 'Width']) $(id).addEventListener('input', drawPreview);

@@ -12,8 +12,10 @@
 //       -> {result: '{0x1,0x3,0x2,0x4};', values: 4}
 //   api.convertLayout('0x1', 'nes', 'snes4')
 //       -> {sentence: '...', box: 'to'}   // a layout that can't be used
-//   api.draw('0x3c,0x7e', {planes: 2}, 16)
-//       -> {width: 8, height: 1, bits: 8, colours: 4, zoom: 16, pixels, rgba}
+//   api.draw('0x3c,0x7e', {layout: '0,1'}, 16)
+//       -> {width: 8, height: 1, bits: 8, colours: 4, tilesPerRow: 1,
+//           zoom: 16, pixels, rgba}
+//   api.draw('0x3c', {layout: 'gbc'})  -> {sentence: '...', box: 'layout'}
 //
 // Every call returns one of those shapes and never throws for anything the
 // module says. A place of a mask short of values is empty (start === end):
@@ -26,7 +28,7 @@
   const kDone = 0;
   const kRefused = 1;
   const kUnusable = 3;
-  const kBoxes = {1: 'from', 2: 'to'};
+  const kBoxes = {1: 'from', 2: 'to', 3: 'layout'};
   const encoder = new TextEncoder();
   class OutOfMemory extends Error {}
   const decoder = new TextDecoder();
@@ -136,28 +138,37 @@
         return {name: part(0), spec: part(1), systems: part(2)};
       }),
 
+      // The layouts of the preview's plane counts: planesLayouts[n - 1] for
+      // n planes ('0', '0,1', '0,1,m').
+      planesLayouts: Array.from({length: module._spriteconv_max_planes()}, (_, i) => {
+        module._spriteconv_planes_layout(i + 1);
+        return text();
+      }),
+
       // The ranges of the preview's number options: bits from 1 to maxBits
-      // (0: from the widest value), width from 1 to maxGroupsPerRow.
+      // (0: from the widest value), width from 1 to maxGroupsPerRow (0: the
+      // default).
       limits: {
         maxBits: module._spriteconv_max_bits(),
         maxGroupsPerRow: module._spriteconv_max_groups_per_row(),
       },
 
-      // layout: {planes, bits (0: from the widest value), width,
-      // lowPlane: 'first'|'second', mask: 'transparent'|'opaque',
+      // options: {layout (a name or a spec; '0' by default), bits (0: from
+      // the widest value), width (tiles, or groups, side by side; 0: the
+      // default), lowPlane: 'first'|'second', mask: 'transparent'|'opaque',
       // bitOrder: 'msb'|'lsb'}, each optional. `zoom` is the zoom asked for;
       // the image's `zoom` is the one it is shown at, lowered where the
       // picture would be too big, and an image too big to show at all gives
-      // the sentence that says so.
-      draw(data, layout = {}, zoom = 1) {
-        const planes = cInt('planes', layout.planes ?? 1);
-        const bits = cInt('bits', layout.bits ?? 0);
-        const groupsPerRow = cInt('width', layout.width ?? 1);
+      // the sentence that says so. A layout that can't be used gives its
+      // sentence and the box 'layout'.
+      draw(data, options = {}, zoom = 1) {
+        const bits = cInt('bits', options.bits ?? 0);
+        const tilesPerRow = cInt('width', options.width ?? 0);
         cInt('zoom', zoom);
-        return run([data], (t) => module._spriteconv_draw(
-          t.pointer, t.size, planes, bits, groupsPerRow,
-          layout.lowPlane === 'second' ? 1 : 0, layout.mask === 'opaque' ? 1 : 0,
-          layout.bitOrder === 'lsb' ? 1 : 0, zoom),
+        return run([data, options.layout ?? '0'], (t, l) => module._spriteconv_draw(
+          t.pointer, t.size, l.pointer, l.size, bits, tilesPerRow,
+          options.lowPlane === 'second' ? 1 : 0, options.mask === 'opaque' ? 1 : 0,
+          options.bitOrder === 'lsb' ? 1 : 0, zoom),
         () => {
           const width = module._spriteconv_image_width();
           const height = module._spriteconv_image_height();
@@ -169,6 +180,7 @@
             height,
             bits: module._spriteconv_image_bits(),
             colours: module._spriteconv_image_colours(),
+            tilesPerRow: module._spriteconv_image_tiles_per_row(),
             zoom: module._spriteconv_image_zoom(),
             pixels: module.HEAPU16.slice(pixels / 2, pixels / 2 + count),
             rgba: new Uint8ClampedArray(module.HEAPU8.slice(rgba, rgba + 4 * count).buffer),

@@ -127,6 +127,12 @@ class Page:
     def choose(self, name, value):
         Select(self.field(name)).select_by_value(value)
 
+    def set_layout(self, layout):
+        """Types a layout into the preview's Layout box, and leaves it."""
+        self.driver.execute_script(
+            'const box = document.getElementById("PreviewLayout"); box.value = arguments[0];'
+            'box.dispatchEvent(new Event("change", {bubbles: true}));', layout)
+
     def canvas_colours(self, width, height):
         """The palette index (0 white to 3 black) of each image pixel, read
         from the middle of its square on the canvas."""
@@ -483,7 +489,7 @@ class PageTest(unittest.TestCase):
 
     def test_preview_draws_the_tile(self):
         self.page.set('Text7', self.TILE)
-        self.page.choose('Planes', '2')
+        self.page.set_layout('0,1')
         width, height, colours = self.page.canvas_colours(8, 8)
         self.assertEqual((width, height), (128, 128))  # zoom 16
         self.assertEqual(colours, self.TILE_COLOURS)
@@ -495,7 +501,7 @@ class PageTest(unittest.TestCase):
     def test_preview_follows_the_row_and_says_what_it_cannot_draw(self):
         self.page.set('Text2', 'a[] = {0x3C,0x42};\nb[] = {0x7E,0x42};')
         self.page.click('Command2')
-        self.assertEqual(Select(self.page.field('Planes')).first_selected_option.text, '2 planes')
+        self.assertEqual(self.page.value('PreviewLayout'), 'interleaved2')
         # The preview draws once the result is on screen.
         WebDriverWait(self.driver, 5).until(
             lambda d: self.page.field('PreviewCanvas').get_attribute('width') == '128')
@@ -504,10 +510,10 @@ class PageTest(unittest.TestCase):
         self.page.set('Text4', '{0xab,0xcd};{0x12,0x34};')
         self.page.set('Text5', '{0xf0,0x0f};')
         self.page.click('Command3')
-        self.assertEqual(self.page.field('Planes').get_attribute('value'), '3')
+        self.assertEqual(self.page.value('PreviewLayout'), 'interleaved2m')
 
         self.page.choose('PreviewSource', 'Text1')
-        self.assertEqual(self.page.field('Planes').get_attribute('value'), '1')
+        self.assertEqual(self.page.value('PreviewLayout'), '0')
         self.page.set('Text1', '0xab,0xefgh')
         WebDriverWait(self.driver, 5).until(
             lambda d: 'not a hexadecimal number' in self.page.field('PreviewMessage').text)
@@ -518,7 +524,7 @@ class PageTest(unittest.TestCase):
     def test_transparency_shows_at_every_zoom_in_both_schemes(self):
         # Two rows of 4 transparent pixels and 4 of each grey.
         self.page.set('Text7', '0x00,0x00,0xf0, 0xff,0x00,0xf0, 0x00,0xff,0xf0, 0xff,0xff,0xf0')
-        self.page.choose('Planes', '3')
+        self.page.set_layout('0,1,m')
         greys = ['#ffffff', '#aaaaaa', '#555555', '#000000']
         try:
             for scheme in ('light', 'dark'):
@@ -551,7 +557,8 @@ class PageTest(unittest.TestCase):
     def test_number_options_refuse_what_they_cannot_hold(self):
         bits = ('Bits per value must be a whole number from 1 to 64; '
                 'leave it empty to take the width of the widest value.')
-        groups = 'Groups per row must be a whole number from 1 to 65536.'
+        groups = ('Groups per row must be a whole number from 1 to 65536; '
+                  'leave it empty for the default.')
         cases = [
             # Numbers that a 32-bit int would wrap.
             ('Width', '4294967297', groups),
@@ -560,7 +567,6 @@ class PageTest(unittest.TestCase):
             ('Width', '65537', groups),
             ('Width', '0', groups),
             ('Width', '1.5', groups),
-            ('Width', '', groups),
             ('Bits', '9999999999999999999999', bits),
             ('Bits', '65', bits),
             ('Bits', '0', bits),
@@ -569,7 +575,7 @@ class PageTest(unittest.TestCase):
             ('Bits', '1e', bits),
         ]
         self.page.set('Text7', '0x1,0x2,0x3,0x4')
-        self.page.choose('Planes', '1')
+        self.page.set_layout('0')
         self.assertEqual(self.page.field('Width').get_attribute('max'), '65536')
         self.assertEqual(self.page.field('Bits').get_attribute('max'), '64')
         for field, typed, sentence in cases:
@@ -577,14 +583,14 @@ class PageTest(unittest.TestCase):
                 self.page.type_number(field, typed)
                 self.assertEqual(self.page.message(), sentence)
                 self.assertEqual(self.page.field('PreviewCanvas').get_attribute('width'), '0')
-                self.page.type_number(field, '1' if field == 'Width' else '')
+                self.page.type_number(field, '')
                 self.assertIn('4 × 4 pixels', self.page.message())
 
     def test_preview_library_refuses_a_layout_that_wraps_in_32_bits(self):
         # In WebAssembly, 3 x 1431655766 values a row is 2: 4 values passed
         # for two full rows, and drawing them ran outside the buffers.
         outcome = self.page.call_api(
-            'return api.draw("0x1,0x2,0x3,0x4", {planes: 3, bits: 63, width: 1431655766});')
+            'return api.draw("0x1,0x2,0x3,0x4", {layout: "0,1,m", bits: 63, width: 1431655766});')
         self.assertEqual(outcome, {'sentence': 'Groups per row must be from 1 to 65536, or 0 for '
                                                'the default, not 1431655766.'})
         # A number a C int can't hold never reaches the module, cut to 32 bits.
@@ -593,7 +599,7 @@ class PageTest(unittest.TestCase):
 
     def test_preview_too_big_to_show_says_so(self):
         self.page.set('Text7', ','.join(['0xab'] * 20000))
-        self.page.choose('Planes', '1')
+        self.page.set_layout('0')
         self.page.type_number('Width', '20000')
         self.assertEqual(self.page.message(),
                          'The image is 160000 × 1 pixels, too big to show: the preview shows at '
@@ -672,7 +678,10 @@ class PageTest(unittest.TestCase):
         offered = self.driver.execute_script(
             'return [...document.querySelectorAll("#LayoutNames option")]'
             '.map(o => [o.value, o.label])')
-        self.assertEqual(offered, [[p['name'], f"{p['spec']}: {p['systems']}"] for p in presets])
+        self.assertEqual(offered[:3], [['0', '1 plane'], ['0,1', '2 planes'],
+                                       ['0,1,m', '2 planes + mask']])
+        self.assertEqual(offered[3:],
+                         [[p['name'], f"{p['spec']}: {p['systems']}"] for p in presets])
         self.assertIn(['nes', '0;1/8: NES and Famicom CHR tiles'], offered)
 
     def test_layout_section_splits_values(self):
@@ -721,6 +730,42 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.driver.switch_to.active_element.get_attribute('id'), box)
                 self.assertEqual(self.field_attr(box, 'aria-invalid'), 'true')
                 self.assertIsNone(self.field_attr('Text4', 'aria-invalid'))
+
+    def test_preview_draws_tiles_alike_in_every_layout_that_holds_them(self):
+        def drawn(width, height):
+            WebDriverWait(self.driver, 5).until(
+                lambda d: f'{width} × {height} pixels' in self.page.message())
+            return self.page.canvas_colours(width, height)[2]
+
+        self.page.set('Text1', TILES_TEMPLATE.format(*NES_VALUES))
+        self.page.choose('PreviewSource', 'Text1')
+        self.assertEqual(self.page.value('PreviewLayout'), '0')
+        self.page.set_layout('nes')
+        nes = drawn(16, 8)  # two tiles side by side
+        # Each pixel of a tile: bit 0 from plane 0's row, bit 1 from plane 1's.
+        for tile in range(2):
+            for y in range(8):
+                low, high = (int(NES_VALUES[tile * 16 + plane * 8 + y], 16) for plane in (0, 1))
+                self.assertEqual(nes[y][tile * 8:tile * 8 + 8],
+                                 [(low >> (7 - x) & 1) + 2 * (high >> (7 - x) & 1)
+                                  for x in range(8)], (tile, y))
+
+        # Converted to the Game Boy's layout, the result is drawn in it.
+        self.page.choose('PreviewSource', 'Text7')
+        self.set_layouts('Text1', 'nes', 'gb')
+        self.page.click('ConvertLayout')
+        self.assertEqual(self.page.value('PreviewLayout'), 'gb')
+        self.assertEqual(drawn(16, 8), nes)
+
+        # A layout the library can't use is said in place of the picture.
+        self.page.set_layout('gbc')
+        WebDriverWait(self.driver, 5).until(
+            lambda d: 'no layout has that name' in self.page.message())
+        self.assertEqual(self.field_attr('PreviewLayout', 'aria-invalid'), 'true')
+        self.assertEqual(self.page.field('PreviewCanvas').get_attribute('width'), '0')
+        self.page.set_layout('0,1/8')
+        self.assertEqual(drawn(16, 8), nes)
+        self.assertIsNone(self.field_attr('PreviewLayout', 'aria-invalid'))
 
     def test_loads_without_a_word_in_the_console(self):
         console_problems(self.driver)
