@@ -22,6 +22,8 @@
   let resultLayout = null;
   // The preview's pending redraw.
   let redrawTimer = 0;
+  // The image the preview shows, one pixel a pixel, or null.
+  let shownImage = null;
   let api = null;
   const ready = loadModule().then((loaded) => {
     api = loaded;
@@ -294,6 +296,8 @@
   }
 
   function showPreviewMessage(message) {
+    shownImage = null;
+    $('SavePng').disabled = true;
     const canvas = $('PreviewCanvas');
     canvas.width = 0;
     canvas.height = 0;
@@ -361,9 +365,29 @@
     context.imageSmoothingEnabled = false;
     context.drawImage(unscaled, 0, 0, canvas.width, canvas.height);
 
+    shownImage = image;
+    $('SavePng').disabled = false;
     const size = `${image.width} × ${image.height} pixels, ${image.bits} bits per value`;
     canvas.setAttribute('aria-label', `Sprite image, ${size}`);
     $('PreviewMessage').textContent = `${size}, zoom ${zoom}×.`;
+  }
+
+  // Downloads the picture shown, one pixel a pixel, transparent where the
+  // mask leaves a pixel out: the picture to edit and load back.
+  function onSavePngClick() {
+    if (!shownImage) return;
+    const canvas = document.createElement('canvas');
+    canvas.width = shownImage.width;
+    canvas.height = shownImage.height;
+    canvas.getContext('2d').putImageData(
+      new ImageData(shownImage.rgba, shownImage.width, shownImage.height), 0, 0);
+    canvas.toBlob((png) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(png);
+      link.download = 'sprite.png';
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    }, 'image/png');
   }
 
   // A field's text changed: redraw after a short pause, not at every key.
@@ -397,6 +421,7 @@
   $('LayoutForm').addEventListener('submit', onLayoutFormSubmit);
   $('SplitValues').addEventListener('click', onSplitValuesClick);
   $('Copy').addEventListener('click', onCopyClick);
+  $('SavePng').addEventListener('click', onSavePngClick);
   for (const id of ['Text1', 'Text2', 'Text4', 'Text5', 'Text7']) {
     $(id).addEventListener('keydown', onFieldKeyDown);
     $(id).addEventListener('input', onFieldInput);

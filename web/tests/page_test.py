@@ -5,10 +5,13 @@ chromedriver, from disk (file://) and from a static server.
 """
 
 import os
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -39,6 +42,60 @@ def console_problems(driver):
     """The warnings and errors the browser's console took since last asked."""
     return [entry for entry in driver.get_log('browser')
             if entry['level'] in ('WARNING', 'SEVERE')]
+
+
+def png_bytes(rows, chunks=()):
+    """A PNG of 8-bit RGBA pixels, `rows` of (r, g, b, a) tuples, with any
+    `chunks` ((type, data) pairs) after its header: written here, apart from
+    the browser that reads it."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))
+    height, width = len(rows), len(rows[0])
+    raw = b''.join(b'\0' + bytes(c for pixel in row for c in pixel) for row in rows)
+    return (b'\x89PNG\r\n\x1a\n' +
+            chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)) +
+            b''.join(chunk(kind, data) for kind, data in chunks) +
+            chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
+def png_pixels(data):
+    """The pixels of an 8-bit RGBA or RGB PNG without interlace, as rows of
+    (r, g, b, a) tuples."""
+    assert data[:8] == b'\x89PNG\r\n\x1a\n'
+    at, idat = 8, b''
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, (depth, colour)
+        elif kind == b'IDAT':
+            idat += body
+        at += 12 + length
+    size = 4 if colour == 6 else 3
+    raw, stride = zlib.decompress(idat), width * size
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - size] if i >= size else 0
+            up, corner = previous[i], previous[i - size] if i >= size else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                nearest = min((abs(p - left), 0, left), (abs(p - up), 1, up),
+                              (abs(p - corner), 2, corner))[2]
+                line[i] = (line[i] + nearest) & 255
+        rows.append([tuple(line[x * size:(x + 1) * size]) + ((255,) if size == 3 else ())
+                     for x in range(width)])
+        previous = line
+    return rows
 
 
 class Page:
@@ -766,6 +823,27 @@ class PageTest(unittest.TestCase):
         self.page.set_layout('0,1/8')
         self.assertEqual(drawn(16, 8), nes)
         self.assertIsNone(self.field_attr('PreviewLayout', 'aria-invalid'))
+
+    def test_save_png_downloads_the_picture_one_pixel_a_pixel(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {
+            'behavior': 'allow', 'downloadPath': folder.name})
+        self.assertFalse(self.page.field('SavePng').is_enabled())  # nothing drawn
+        # Planes 0 and 1 and the mask, a row of pixels each.
+        self.page.set('Text7', '0x0f,0x00,0xf0, 0xf0,0xff,0x0f, 0x0f,0xff,0x00')
+        self.page.set_layout('0,1,m')
+        WebDriverWait(self.driver, 5).until(lambda d: self.page.field('SavePng').is_enabled())
+        self.page.click('SavePng')
+        path = os.path.join(folder.name, 'sprite.png')
+        WebDriverWait(self.driver, 10).until(lambda d: os.path.exists(path))
+        clear, light, dark, black = (0, 0, 0, 0), (170, 170, 170, 255), (85, 85, 85, 255), (0, 0, 0, 255)
+        with open(path, 'rb') as png:
+            self.assertEqual(png_pixels(png.read()), [
+                [clear] * 4 + [light] * 4,
+                [black] * 4 + [clear] * 4,
+                [dark] * 4 + [black] * 4,
+            ])
 
     def test_loads_without_a_word_in_the_console(self):
         console_problems(self.driver)
