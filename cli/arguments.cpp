@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -29,6 +30,7 @@ struct Settings {
   std::optional<layouts::Layout> to;
   std::string png;
   int scale = 1;
+  std::string name = "sprite";  // of a new array
 };
 
 // Reads a layout's name or spec into `layout`; returns the layouts'
@@ -103,34 +105,34 @@ const Option kOptions[] = {
                    [](Settings& s, std::string_view text) { return ReadLayout(text, s.to); }}},
     {.name = "--layout",
      .value_name = "SPEC",
-     .commands = {"preview"},
+     .commands = {"preview", "encode", "repaint"},
      .help = "the layout the values are in (default 0: one plane)",
      .value = Text{"a layout",
                    [](Settings& s, std::string_view text) { return ReadLayout(text, s.layout); }},
      .excludes = "--planes"},
     {.name = "--planes",
      .value_name = "N",
-     .commands = {"preview"},
+     .commands = {"preview", "encode", "repaint"},
      .help = "the layout as a number of planes, {range}: 1 is 0,\n"
              "2 is 0,1 and 3 (two planes and a mask) is 0,1,m",
      .value = Number{1, preview::kMaxPlanes,
                      [](Settings& s, int n) { s.layout = preview::PlanesLayout(n); }}},
     {.name = "--bits",
      .value_name = "N",
-     .commands = {"preview"},
+     .commands = {"preview", "encode", "repaint"},
      .help = "bits per value, {range} (default: 4 x the digits of\n"
-             "the widest value)",
+             "the widest value; for encode, 8)",
      .value = Number{1, preview::kMaxBits, [](Settings& s, int n) { s.options.bits = n; }}},
     {.name = "--width",
      .value_name = "N",
-     .commands = {"preview"},
+     .commands = {"preview", "encode", "repaint"},
      .help = "tiles side by side in a row, {range}; without ROWS,\n"
              "a tile is a block of each plane (default: 1 without\n"
              "ROWS, else the most tiles up to 16 that fill each row)",
      .value = Number{1, preview::kMaxGroupsPerRow,
                      [](Settings& s, int n) { s.options.width = n; }}},
     {.name = "--low-plane",
-     .commands = {"preview"},
+     .commands = {"preview", "encode", "repaint"},
      .help = "the plane that gives bit 0 of a colour: the lowest\n"
              "(first) or the highest (second) (default first)",
      .value = Word{{"first", "second"},
@@ -139,7 +141,7 @@ const Option kOptions[] = {
                          i == 0 ? preview::LowPlane::kFirst : preview::LowPlane::kSecond;
                    }}},
     {.name = "--mask",
-     .commands = {"preview"},
+     .commands = {"preview", "encode", "repaint"},
      .help = "what a set mask bit makes a pixel (default transparent)",
      .value = Word{{"transparent", "opaque"},
                    [](Settings& s, std::size_t i) {
@@ -147,7 +149,7 @@ const Option kOptions[] = {
                          i == 0 ? preview::MaskBit::kTransparent : preview::MaskBit::kOpaque;
                    }}},
     {.name = "--lsb-first",
-     .commands = {"preview"},
+     .commands = {"preview", "encode", "repaint"},
      .help = "bit 0 is the leftmost pixel (default: the highest bit)",
      .value = Switch{[](Settings& s) { s.options.bit_order = preview::BitOrder::kLsbFirst; }}},
     {.name = "-o",
@@ -166,6 +168,20 @@ const Option kOptions[] = {
      .help = "with -o, draw each pixel N x N, {range} (default 1)",
      .value = Number{1, kMaxScale, [](Settings& s, int n) { s.scale = n; }},
      .goes_with = "-o"},
+    {.name = "--name",
+     .value_name = "NAME",
+     .commands = {"encode"},
+     .help = "the new array's name, a C identifier (default sprite)",
+     .value = Text{"a name",
+                   [](Settings& s, std::string_view name) -> std::optional<std::string> {
+                     try {
+                       preview::CheckArrayName(name);
+                     } catch (const std::invalid_argument& error) {
+                       return error.what();
+                     }
+                     s.name = name;
+                     return std::nullopt;
+                   }}},
     {.name = "--help",
      .alias = "-h",
      .value = Action{[]() -> Invocation { return ShowHelp{}; }}},
@@ -182,6 +198,8 @@ struct CommandShape {
   // The options as the usage lines show them; empty: "[OPTIONS]" where it
   // takes any.
   std::string_view options = {};
+  // Operands that must be given (the others may be left to standard input).
+  std::size_t required_operands = 0;
 };
 
 const CommandShape kCommands[] = {
@@ -223,6 +241,21 @@ const CommandShape kCommands[] = {
      [](const Settings& s, std::vector<std::string> operands) -> Invocation {
        return Preview{std::move(operands[0]), s.layout, s.options, s.png, s.scale};
      }},
+    {"encode", "IMAGE.png", 1, 1,
+     "write the picture's pixels as a new array, the inverse of\n"
+     "preview with the same options",
+     [](const Settings& s, std::vector<std::string> operands) -> Invocation {
+       return NewArray{std::move(operands[0]), s.layout, s.options, s.name};
+     },
+     {}, 1},
+    {"repaint", "FILE IMAGE.png", 2, 2,
+     "write FILE with its values repainted from the picture, a\n"
+     "preview of FILE with the same options that was edited;\n"
+     "only the digits that change are written",
+     [](const Settings& s, std::vector<std::string> operands) -> Invocation {
+       return Repainting{std::move(operands[0]), std::move(operands[1]), s.layout, s.options};
+     },
+     {}, 2},
 };
 
 // What --help says between the usage lines and the commands.
@@ -235,7 +268,7 @@ constexpr std::string_view kHelpEnd =
     "A missing FILE or LAYERS, or -, reads standard input (at most one input\n"
     "may be -). The result goes to standard output, and only when the whole\n"
     "conversion succeeds. Refused input is reported on standard error as\n"
-    "FILE:LINE:COLUMN: reason.\n"
+    "FILE:LINE:COLUMN: reason, or IMAGE.png: X, Y: reason for a pixel.\n"
     "\n"
     "A layout (SPEC, A, B) is a name that 'layouts' lists, or MAP[/ROWS[/BLOCK]]:\n"
     "MAP lists planes 0 to 7 and m (the mask), \",\" between planes that take\n"
@@ -441,6 +474,10 @@ Invocation ParseArguments(std::span<const std::string_view> args) {
   if (operands.size() > command->max_operands) {
     return Usage("too many operands for '" + std::string(command->name) + "'");
   }
+  if (operands.size() < command->required_operands) {
+    return Usage("'" + std::string(command->name) + "' takes " +
+                 std::string(command->operands));
+  }
   const auto was_given = [&given](std::string_view name) {
     return std::find(given.begin(), given.end(), FindOption(name)) != given.end();
   };
@@ -497,16 +534,22 @@ std::string HelpText() {
   for (const CommandShape& command : kCommands) {
     text += Entry(command.name, longest + 4, command.help);
   }
-  for (const CommandShape& command : kCommands) {
-    std::string entries;
-    for (const Option& option : kOptions) {
-      if (!Takes(command, option)) continue;
-      std::string head(option.name);
-      if (TakesAValue(option)) head.append(" ").append(ValueName(option));
-      entries += Entry(head, kOptionHelpColumn, HelpOf(option));
+  // Each option once, under the commands that take it: the table keeps the
+  // options of the same commands together.
+  const std::array<std::string_view, 3>* heading = nullptr;
+  for (const Option& option : kOptions) {
+    if (option.commands.front().empty()) continue;
+    if (heading == nullptr || *heading != option.commands) {
+      heading = &option.commands;
+      std::string names = Listed(option.commands, "");
+      if (const std::size_t last_or = names.rfind(" or "); last_or != std::string::npos) {
+        names.replace(last_or, 4, " and ");
+      }
+      text += "\nOptions of " + names + ":\n";
     }
-    if (entries.empty()) continue;
-    text += "\nOptions of " + std::string(command.name) + ":\n" + entries;
+    std::string head(option.name);
+    if (TakesAValue(option)) head.append(" ").append(ValueName(option));
+    text += Entry(head, kOptionHelpColumn, HelpOf(option));
   }
   text += '\n';
   text += kHelpEnd;

@@ -50,6 +50,25 @@ struct Preview {
   int scale = 1;
 };
 
+// A picture to write back into values: the PNG file `image` ("-" for
+// standard input) read in `layout` with `options`, into a new array named
+// `name`.
+struct NewArray {
+  std::string image;
+  layouts::Layout layout;
+  preview::Options options;
+  std::string name;
+};
+
+// ... or into the values of the text `text` ("-" for standard input), whose
+// preview the picture must match in size.
+struct Repainting {
+  std::string text;
+  std::string image;
+  layouts::Layout layout;
+  preview::Options options;
+};
+
 struct ShowHelp {};
 struct ShowVersion {};
 struct ShowLayouts {};
@@ -57,8 +76,8 @@ struct UsageError {
   std::string message;  // one line, without the program's name
 };
 
-using Invocation = std::variant<Conversion, Preview, ShowHelp, ShowVersion, ShowLayouts,
-                                UsageError>;
+using Invocation = std::variant<Conversion, Preview, NewArray, Repainting, ShowHelp,
+                                ShowVersion, ShowLayouts, UsageError>;
 
 // Reads the arguments that follow the program's name. Options may stand
 // anywhere before "--", and the first option decides: "--help" (or "-h") and
@@ -81,6 +100,11 @@ using Invocation = std::variant<Conversion, Preview, ShowHelp, ShowVersion, Show
 //   {"preview", "--scale", "4"}           -> UsageError (--scale needs -o)
 //   {"join", "--planes", "2"}             -> UsageError (an option of preview)
 //   {"convert", "--from", "nes", "--to", "snes4"} -> UsageError (planes)
+//   {"encode", "--layout=gb", "--name", "hero", "hero.png"}
+//                                         -> NewArray{"hero.png", gb, {}, "hero"}
+//   {"encode", "--name", "2hero", "a.png"} -> UsageError (no C identifier)
+//   {"repaint", "tiles.h", "tiles.png"}   -> Repainting{"tiles.h", "tiles.png", "0"}
+//   {"repaint", "tiles.h"}                -> UsageError (IMAGE.png missing)
 Invocation ParseArguments(std::span<const std::string_view> args);
 
 // The usage lines shown with a usage error.

@@ -6,8 +6,10 @@
 #ifndef SPRITECONV_PREVIEW_MODEL_H_
 #define SPRITECONV_PREVIEW_MODEL_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,20 @@
 #include "preview/preview.h"
 
 namespace preview::model {
+
+// The value of each hexadecimal digit, upper or lower case, and kNoDigit for
+// every other byte.
+inline constexpr std::uint8_t kNoDigit = 0xff;
+inline constexpr std::array<std::uint8_t, 256> kDigitValue = [] {
+  std::array<std::uint8_t, 256> digits{};
+  digits.fill(kNoDigit);
+  for (int i = 0; i < 10; ++i) digits['0' + i] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    digits['a' + i] = static_cast<std::uint8_t>(10 + i);
+    digits['A' + i] = static_cast<std::uint8_t>(10 + i);
+  }
+  return digits;
+}();
 
 // Throws std::invalid_argument for options out of range.
 void CheckOptions(const Options& options);

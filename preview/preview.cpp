@@ -1,7 +1,6 @@
 #include "preview/preview.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "model.h"
@@ -28,19 +27,6 @@ std::string IsOrAre(std::uint64_t count, const char* noun) {
 
 Place PlaceOf(const Value& value) { return Place{Input::kText, value.begin, value.end}; }
 
-// The value of each hexadecimal digit, and kNoDigit for every other byte.
-constexpr std::uint8_t kNoDigit = 0xff;
-constexpr auto kDigits = [] {
-  std::array<std::uint8_t, 256> digits{};
-  digits.fill(kNoDigit);
-  for (int i = 0; i < 10; ++i) digits['0' + i] = static_cast<std::uint8_t>(i);
-  for (int i = 0; i < 6; ++i) {
-    digits['a' + i] = static_cast<std::uint8_t>(10 + i);
-    digits['A' + i] = static_cast<std::uint8_t>(10 + i);
-  }
-  return digits;
-}();
-
 // A value read as a number, with its count of significant digits (those after
 // any leading zeros); the number holds only the last 16 of them.
 struct Number {
@@ -52,8 +38,8 @@ Number Read(std::string_view text, std::size_t index, const Value& value) {
   Number number;
   bool digits = value.end - value.begin > 2;  // "0x" alone is no number at all
   for (std::size_t at = value.begin + 2; at < value.end; ++at) {
-    const std::uint8_t digit = kDigits[static_cast<unsigned char>(text[at])];
-    if (digit == kNoDigit) digits = false;
+    const std::uint8_t digit = model::kDigitValue[static_cast<unsigned char>(text[at])];
+    if (digit == model::kNoDigit) digits = false;
     if (number.significant_digits > 0 || digit != 0) ++number.significant_digits;
     number.value = (number.value << 4) | digit;
   }

@@ -429,7 +429,7 @@ std::vector<Case> Cases() {
       UsageCase("PreviewPlanes", {"preview", "--planes", "4", "tile.h"},
                 "--planes must be 1, 2 or 3, not '4'"),
       UsageCase("PreviewOptionOfJoin", {"join", "--lsb-first"},
-                "'--lsb-first' is an option of 'preview'"),
+                "'--lsb-first' is an option of 'preview', 'encode' or 'repaint'"),
       UsageCase("StdinTwice", {"interleave", "-", "-"},
                 "only one input can be read from standard input"),
       UsageCase("PreviewLayoutAndPlanes", {"preview", "--layout", "gb", "--planes", "2"},
@@ -692,6 +692,193 @@ TEST_F(CliTest, TheSameTilesInTwoLayoutsPreviewAlike) {
     EXPECT_EQ(from_gb.status, 0) << from_gb.err;
     EXPECT_FALSE(from_nes.out.empty());
     EXPECT_TRUE(Matches(from_gb.out, Exactly(from_nes.out)));
+  }
+}
+
+// A PNG file of `format` (libpng's simplified formats), its pixels in
+// `buffer`; for a colour-mapped format, `colormap` holds its entries as
+// RGBA.
+std::string PngBytes(png_uint_32 format, std::size_t width, std::size_t height,
+                     const void* buffer, const std::vector<std::uint8_t>& colormap = {}) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = format;
+  image.colormap_entries = static_cast<png_uint_32>(colormap.size() / 4);
+  const void* map = colormap.empty() ? nullptr : colormap.data();
+  png_alloc_size_t size = 0;
+  std::string bytes;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, buffer, 0, map)) {
+    bytes.resize(size);
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, buffer, 0, map)) {
+      bytes.resize(size);
+      return bytes;
+    }
+  }
+  ADD_FAILURE() << "libpng: " << image.message;
+  return {};
+}
+
+std::string RgbaPng(const Png& png) {
+  return PngBytes(PNG_FORMAT_RGBA, png.width, png.height, png.rgba.data());
+}
+
+// The text of the tile's values, as the library makes it.
+std::string NewData(std::string_view text, std::string_view layout, std::string_view name) {
+  return preview::NewData(preview::Draw(text, layouts::Parse(layout)), layouts::Parse(layout),
+                          {}, name);
+}
+
+// A picture back into values: the tile's preview exported, read back as the
+// text's values or as new data, edited, and in every form of PNG the
+// program reads.
+TEST_F(CliTest, PicturesBackIntoValues) {
+  const std::string tile = std::string(kBom) + kTile;  // LF lines, a byte-order mark
+  WriteFile(dir_ / "tile.h", tile);
+  const Outcome exported = RunProgram(dir_, {"preview", "--layout=gb", "-o", "t.png", "tile.h"}, "");
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  Png png;
+  ASSERT_TRUE(ReadPng(ReadFile(dir_ / "t.png"), png));
+
+  // Row 2 of the tile is values 5 and 6 (0x42 and 0x42): pixel 3 of it
+  // from white to black sets bit 4 of both.
+  std::string edited_text = tile;
+  edited_text.replace(edited_text.find("0x42,0x42,0x42,0x42") + 10, 9, "0x52,0x52");
+  Png edited = png;
+  std::fill_n(&edited.rgba[(2 * 8 + 3) * 4], 3, 0);
+  // The same picture in other forms: 8-bit grey; grey and alpha; indexed in
+  // an editor's order of the greys; indexed in a palette of greens, the
+  // entry being the colour.
+  std::vector<std::uint8_t> grey;
+  std::vector<std::uint8_t> grey_alpha;
+  std::vector<std::uint8_t> reordered;
+  std::vector<std::uint8_t> by_entry;
+  for (std::size_t i = 0; i < 64; ++i) {
+    const std::uint8_t level = edited.rgba[i * 4];
+    grey.push_back(level);
+    grey_alpha.insert(grey_alpha.end(), {level, 255});
+    const int colour = 3 - level / 85;
+    reordered.push_back(static_cast<std::uint8_t>(std::array{0, 3, 1, 2}[colour]));
+    by_entry.push_back(static_cast<std::uint8_t>(colour));
+  }
+  const std::vector<std::uint8_t> reordered_map = {255, 255, 255, 255, 85, 85, 85, 255,
+                                                   0,   0,   0,   255, 170, 170, 170, 255};
+  const std::vector<std::uint8_t> greens = {0xe0, 0xf8, 0xd0, 255, 0x88, 0xc0, 0x70, 255,
+                                            0x34, 0x68, 0x56, 255, 0x08, 0x18, 0x20, 255};
+  WriteFile(dir_ / "edited.png", RgbaPng(edited));
+  WriteFile(dir_ / "grey.png", PngBytes(PNG_FORMAT_GRAY, 8, 8, grey.data()));
+  WriteFile(dir_ / "grey_alpha.png", PngBytes(PNG_FORMAT_GA, 8, 8, grey_alpha.data()));
+  WriteFile(dir_ / "reordered.png",
+            PngBytes(PNG_FORMAT_RGBA_COLORMAP, 8, 8, reordered.data(), reordered_map));
+  WriteFile(dir_ / "greens.png", PngBytes(PNG_FORMAT_RGBA_COLORMAP, 8, 8, by_entry.data(), greens));
+
+  struct PictureCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  };
+  const PictureCase cases[] = {
+      {"RepaintWithItsOwnPreview", {"repaint", "--layout", "gb", "tile.h", "t.png"}, "", tile},
+      {"RepaintFromStdin", {"repaint", "--planes=2", "-", "t.png"}, tile, tile},
+      {"RepaintAnEditedPixel", {"repaint", "--layout", "gb", "tile.h", "edited.png"}, "",
+       edited_text},
+      {"RepaintFromGrey", {"repaint", "--layout", "gb", "tile.h", "grey.png"}, "", edited_text},
+      {"RepaintFromGreyAndAlpha", {"repaint", "--layout", "gb", "tile.h", "grey_alpha.png"}, "",
+       edited_text},
+      {"RepaintFromReorderedGreys", {"repaint", "--layout", "gb", "tile.h", "reordered.png"}, "",
+       edited_text},
+      {"RepaintFromGreens", {"repaint", "--layout", "gb", "tile.h", "greens.png"}, "",
+       edited_text},
+      {"EncodeThePreview", {"encode", "--layout", "gb", "--name", "tile", "t.png"}, "",
+       NewData(kTile, "gb", "tile")},
+      {"EncodeFromStdin", {"encode", "--layout", "nes", "-"}, ReadFile(dir_ / "greens.png"),
+       NewData(edited_text.substr(kBom.size()), "gb", "sprite")},
+  };
+  for (const PictureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunProgram(dir_, c.args, c.input);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    if (c.name != "EncodeFromStdin") {
+      EXPECT_TRUE(Matches(outcome.out, Exactly(c.out)));
+      continue;
+    }
+    // The same picture in NES order: its preview in gb is the edited tile.
+    WriteFile(dir_ / "new.h", outcome.out);
+    const Outcome again = RunProgram(dir_, {"preview", "--layout", "nes", "new.h"}, "");
+    WriteFile(dir_ / "edited.h", edited_text);
+    const Outcome expected = RunProgram(dir_, {"preview", "--layout", "gb", "edited.h"}, "");
+    EXPECT_TRUE(Matches(again.out, Exactly(expected.out)));
+  }
+}
+
+// What a picture may not be, each refused with the picture's name and, for
+// a pixel, its place; nothing goes to standard output.
+TEST_F(CliTest, PicturesRefused) {
+  WriteFile(dir_ / "tile.h", kTile);
+  ASSERT_EQ(RunProgram(dir_, {"preview", "--layout=gb", "-o", "t.png", "tile.h"}, "").status, 0);
+  Png png;
+  ASSERT_TRUE(ReadPng(ReadFile(dir_ / "t.png"), png));
+  Png red = png;
+  red.rgba[(2 * 8 + 3) * 4 + 0] = 255;
+  red.rgba[(2 * 8 + 3) * 4 + 1] = 0;
+  red.rgba[(2 * 8 + 3) * 4 + 2] = 0;
+  WriteFile(dir_ / "red.png", RgbaPng(red));
+  Png clear = png;
+  clear.rgba[(7 * 8 + 6) * 4 + 3] = 0;
+  WriteFile(dir_ / "clear.png", RgbaPng(clear));
+  const std::vector<std::uint16_t> deep(64, 0xffff);
+  WriteFile(dir_ / "deep.png", PngBytes(PNG_FORMAT_LINEAR_Y, 8, 8, deep.data()));
+  WriteFile(dir_ / "text.png", kTile);
+  std::string cut = ReadFile(dir_ / "t.png");
+  cut.resize(cut.size() / 2);
+  WriteFile(dir_ / "cut.png", cut);
+  WriteFile(dir_ / "bad.h", "tile[] = {\n  0x3C,0xZZ,\n};");
+
+  const std::string four =
+      "the colours the preview draws for 2 bit planes are #ffffff, #aaaaaa, #555555 or #000000.";
+  struct Refused {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // how standard error starts
+  };
+  const Refused cases[] = {
+      {{"repaint", "--layout", "gb", "tile.h", "red.png"}, 1,
+       "red.png: 3, 2: #ff0000 is not one of the colours the preview draws for 2 bit planes: "
+       "#ffffff, #aaaaaa, #555555 or #000000.\n"},
+      {{"encode", "--layout", "gb", "clear.png"}, 1,
+       "clear.png: 6, 7: The pixel is transparent, but the layout has no mask; " + four + "\n"},
+      {{"repaint", "--layout", "gb", "--bits", "16", "tile.h", "t.png"}, 1,
+       "t.png: The picture is 8 × 8 pixels, but the preview of the text is 16 × 8 pixels.\n"},
+      {{"encode", "--layout", "gb", "--bits", "6", "t.png"}, 1,
+       "t.png: The picture is 8 × 8 pixels, which is no whole number of tiles of 6 × 8 pixels "
+       "(layout gb at 6 bits a value).\n"},
+      {{"encode", "deep.png"}, 1,
+       "deep.png: The PNG has 16 bits a channel; save it with 8 bits a channel (or as an "
+       "indexed PNG) to write it back into values.\n"},
+      {{"encode", "text.png"}, 1, "text.png: The file is no PNG.\n"},
+      {{"encode", "cut.png"}, 1, "cut.png: The PNG can't be read: libpng says \""},
+      {{"repaint", "--layout", "gb", "bad.h", "t.png"}, 1, "bad.h:2:8: Value 2 (0xZZ)"},
+      {{"encode", "missing.png"}, 1, "spriteconv-cli: missing.png: " + kNoFile + "\n"},
+      {{"encode", "--name", "my-tile", "t.png"}, 2,
+       "spriteconv-cli: \"my-tile\" is no C identifier: an array's name is letters, digits and "
+       "_, and does not start with a digit.\n"},
+      {{"encode"}, 2, "spriteconv-cli: 'encode' takes IMAGE.png\n"},
+      {{"repaint", "tile.h"}, 2, "spriteconv-cli: 'repaint' takes FILE IMAGE.png\n"},
+      {{"repaint", "-", "-"}, 2, "spriteconv-cli: only one input can be read from standard input\n"},
+      {{"encode", "--name", "t", "-o", "x.png", "t.png"}, 2,
+       "spriteconv-cli: '-o' is an option of 'preview'\n"},
+      {{"preview", "--name", "t", "tile.h"}, 2,
+       "spriteconv-cli: '--name' is an option of 'encode'\n"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const Outcome outcome = RunProgram(dir_, c.args, "");
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(Matches(outcome.err, StartingWith(c.err)));
   }
 }
 

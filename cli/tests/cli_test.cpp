@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -96,6 +97,51 @@ TEST(ParseArgumentsTest, ReadsTheLayoutCommands) {
   EXPECT_TRUE(std::holds_alternative<cli::ShowLayouts>(Parse({"layouts"})));
 }
 
+TEST(ParseArgumentsTest, ReadsThePictureCommands) {
+  const auto encode = Parse({"encode", "--layout=gb", "--bits", "16", "--name", "hero", "h.png"});
+  const auto* new_array = std::get_if<cli::NewArray>(&encode);
+  ASSERT_NE(new_array, nullptr);
+  EXPECT_EQ(new_array->image, "h.png");
+  EXPECT_EQ(new_array->layout.name(), "gb");
+  EXPECT_TRUE(new_array->options == (Options{.bits = 16}));
+  EXPECT_EQ(new_array->name, "hero");
+
+  const auto unnamed = Parse({"encode", "-"});
+  new_array = std::get_if<cli::NewArray>(&unnamed);
+  ASSERT_NE(new_array, nullptr);
+  EXPECT_EQ(new_array->image, "-");
+  EXPECT_EQ(new_array->name, "sprite");
+  EXPECT_EQ(new_array->layout.spec(), "0");
+
+  const auto repaint =
+      Parse({"repaint", "--planes", "3", "--mask=opaque", "--lsb-first", "t.h", "t.png"});
+  const auto* repainting = std::get_if<cli::Repainting>(&repaint);
+  ASSERT_NE(repainting, nullptr);
+  EXPECT_EQ(repainting->text, "t.h");
+  EXPECT_EQ(repainting->image, "t.png");
+  EXPECT_EQ(repainting->layout.spec(), "0,1,m");
+  EXPECT_TRUE(repainting->options ==
+              (Options{.mask = MaskBit::kOpaque, .bit_order = BitOrder::kLsbFirst}));
+
+  const std::pair<cli::Invocation, std::string> refused[] = {
+      {Parse({"encode"}), "'encode' takes IMAGE.png"},
+      {Parse({"repaint", "t.h"}), "'repaint' takes FILE IMAGE.png"},
+      {Parse({"repaint", "a", "b", "c"}), "too many operands for 'repaint'"},
+      {Parse({"encode", "--name", "2x", "a.png"}),
+       "\"2x\" is no C identifier: an array's name is letters, digits and _, and does not "
+       "start with a digit."},
+      {Parse({"encode", "--name=", "a.png"}), "--name needs a name"},
+      {Parse({"repaint", "--name", "x", "t.h", "t.png"}), "'--name' is an option of 'encode'"},
+      {Parse({"encode", "--scale", "2", "a.png"}), "'--scale' is an option of 'preview'"},
+  };
+  for (const auto& [invocation, message] : refused) {
+    SCOPED_TRACE(message);
+    const auto* usage = std::get_if<cli::UsageError>(&invocation);
+    ASSERT_NE(usage, nullptr);
+    EXPECT_EQ(usage->message, message);
+  }
+}
+
 // The sentences of the layouts, as the library words them.
 std::string LayoutSentence(std::string_view spec) {
   try {
@@ -142,7 +188,8 @@ TEST(ParseArgumentsTest, RefusesWrongPreviewOptions) {
       {Parse({"preview", "-o", ""}), "-o needs a file name"},
       {Parse({"preview", "--scale", "2"}), "--scale goes with -o"},
       {Parse({"preview", "a.h", "b.h"}), "too many operands for 'preview'"},
-      {Parse({"join", "--planes", "2"}), "'--planes' is an option of 'preview'"},
+      {Parse({"join", "--planes", "2"}),
+       "'--planes' is an option of 'preview', 'encode' or 'repaint'"},
       {Parse({"interleave", "-o", "x.png"}), "'-o' is an option of 'preview'"},
       {Parse({"preview", "--planes", "9", "--help"}), "--planes must be 1, 2 or 3, not '9'"},
       {Parse({"--help=all"}), "--help takes no value"},
@@ -163,7 +210,7 @@ TEST(ParseArgumentsTest, RefusesWrongPreviewOptions) {
       {Parse({"convert", "--from", "gb", "--to", "gbc"}), LayoutSentence("gbc")},
       {Parse({"preview", "--from", "nes"}), "'--from' is an option of 'convert'"},
       {Parse({"convert", "--from", "nes", "--to", "gb", "--layout", "gb"}),
-       "'--layout' is an option of 'preview'"},
+       "'--layout' is an option of 'preview', 'encode' or 'repaint'"},
       {Parse({"split", "a.h", "b.h"}), "too many operands for 'split'"},
       {Parse({"layouts", "nes"}), "too many operands for 'layouts'"},
   };
@@ -186,6 +233,8 @@ TEST(HelpTest, ShowsEveryCommandAndOption) {
             "       spriteconv-cli split [FILE]\n"
             "       spriteconv-cli layouts\n"
             "       spriteconv-cli preview [OPTIONS] [FILE]\n"
+            "       spriteconv-cli encode [OPTIONS] IMAGE.png\n"
+            "       spriteconv-cli repaint [OPTIONS] FILE IMAGE.png\n"
             "       spriteconv-cli --help | --version\n");
   const std::string help = cli::HelpText();
   EXPECT_TRUE(help.starts_with(cli::ShortUsage()));
@@ -193,7 +242,10 @@ TEST(HelpTest, ShowsEveryCommandAndOption) {
        {"\n  interleave  take one value from layer 1 and one from layer 2 in turn;\n"
         "              LAYERS holds layer 1, then layer 2",
         "\nOptions of convert:\n  --from A          the layout the values are in\n",
-        "\nOptions of preview:\n  --layout SPEC     the layout the values are in",
+        "\nOptions of preview, encode and repaint:\n  --layout SPEC     the layout the values "
+        "are in",
+        "\nOptions of preview:\n  -o OUT.png        write a PNG file",
+        "\nOptions of encode:\n  --name NAME       the new array's name",
         "\n  --planes N        the layout as a number of planes, 1, 2 or 3:",
         "\n  --width N         tiles side by side in a row, 1 to 65536;",
         "\n  --low-plane first|second\n"

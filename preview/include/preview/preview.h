@@ -44,6 +44,9 @@
 // So the picture is the same whichever layout holds the data: NES tiles and
 // the same tiles converted to Game Boy tiles (layouts::Convert) draw alike.
 //
+// Pictures go back into values too, by the inverse of these rules: see
+// "Pictures back into data" below.
+//
 // The functions keep no state and may be called from any thread. Drawing
 // takes time linear in the text and the image.
 
@@ -52,6 +55,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -237,6 +241,166 @@ struct Rgba {
 //   ColourOf(1, 4) == Rgba{170, 170, 170, 255}
 //   ColourOf(kTransparent, 256) == Rgba{0, 0, 0, 0}
 Rgba ColourOf(Pixel pixel, int colours);
+
+// Pictures back into data
+// -----------------------
+// A picture, drawn by Draw and changed in any pixel editor, goes back into
+// values: Encode turns it into the values that draw it, NewData into a new
+// array, and Repaint writes it into the very text it was drawn from, digit by
+// digit, every other byte staying where it was. Each is the exact inverse of
+// Draw for the same layout and options: a pixel's colour is its palette
+// index (a picture from a file is read into indices by ImageFromRgba or
+// ImageFromIndices, which refuse any colour the preview doesn't draw), a
+// strip of `bits` pixels is a value of each plane, and tiles stand as Draw
+// sets them. There is no rounding to the nearest grey and no dithering.
+// Encode, NewData and Repaint take time linear in the pixels and the text.
+
+// Thrown for a picture that can't be turned into values: a pixel of a colour
+// that the preview doesn't draw, or a picture of the wrong size. what() is
+// one plain sentence for a person. Where a pixel is at fault, has_pixel() is
+// true and x() and y() say which (from 0, x to the right of the top left
+// corner, y down from it); the sentence does not repeat them.
+class PictureError : public std::runtime_error {
+ public:
+  explicit PictureError(const std::string& sentence) : std::runtime_error(sentence) {}
+  PictureError(const std::string& sentence, std::size_t x, std::size_t y)
+      : std::runtime_error(sentence), has_pixel_(true), x_(x), y_(y) {}
+
+  bool has_pixel() const noexcept { return has_pixel_; }
+  std::size_t x() const noexcept { return x_; }
+  std::size_t y() const noexcept { return y_; }
+
+ private:
+  bool has_pixel_ = false;
+  std::size_t x_ = 0;
+  std::size_t y_ = 0;
+};
+
+// The number of colours that Draw gives an image in `layout`: 2^n for n bit
+// planes, 1 for the mask alone (Image::colours).
+//
+//   ColoursOf(Parse("nes")) == 4    ColoursOf(Parse("snes8")) == 256
+int ColoursOf(const layouts::Layout& layout);
+
+// A picture of `width` x `height` pixels, given as 8-bit red, green, blue
+// and alpha, 4 bytes a pixel, row by row from the top: what a front end gets
+// from an RGBA or RGB PNG, a canvas or a QImage. Each pixel must be one of
+// the colours that Draw gives `layout` (ColourOf: opaque greys), or where
+// the layout has a mask transparent (alpha 0, whatever its red, green and
+// blue). As an image of palette indices, colours ColoursOf(layout).
+//
+//   ImageFromRgba({255,255,255,255, 0,0,0,255}, 2, 1, Parse("0"))
+//       -> 2 x 1, pixels 0 1
+//   ImageFromRgba({170,170,170,255, 9,9,9,0}, 2, 1, Parse("0,1,m"))
+//       -> pixels 1 kTransparent
+//
+// Throws PictureError, at the first pixel at fault (row by row), for a grey
+// that the layout's palette has not ("#1a1a1a is not one of the colours the
+// preview draws for 2 bit planes: #ffffff, #aaaaaa, #555555 or #000000."),
+// any other colour, alpha between 0 and 255, and alpha 0 in a layout
+// without a mask. Throws std::invalid_argument where `rgba` does not hold
+// width x height pixels, or they are more than kMaxPixels.
+Image ImageFromRgba(std::span<const std::uint8_t> rgba, std::size_t width, std::size_t height,
+                    const layouts::Layout& layout);
+
+// A picture of palette entries, one byte a pixel, row by row from the top: an
+// indexed PNG, with its palette (`palette`, the colour of each entry, alpha
+// from its tRNS chunk, 255 where it has none).
+// - Where every entry that the picture uses is one of the colours of
+//   `layout` (or transparent), the picture is read by its colours, exactly
+//   as ImageFromRgba reads them: the palette's order doesn't matter, as
+//   editors reorder palettes at will.
+// - Otherwise (a palette of other colours, such as a Game Boy's greens) the
+//   entry is the colour number, 0 to ColoursOf(layout) - 1, and an entry of
+//   alpha 0 is transparent. An entry whose colour is one of the preview's
+//   own, drawn for another number, is refused: the picture would say one
+//   colour and mean another.
+//
+//   ImageFromIndices({0, 1, 2}, 3, 1, {green0, green1, green2, green3},
+//                    Parse("gb"))          -> pixels 0 1 2
+//   ImageFromIndices({0, 1}, 2, 1, {black, white}, Parse("gb"))
+//                                          -> pixels 3 0   (by colour)
+//
+// Throws PictureError, at the first pixel at fault, as ImageFromRgba does
+// when read by colour; read by number, for an entry the layout has no colour
+// for ("Palette entry 4 is no colour of 2 bit planes: ..."), an entry
+// neither opaque nor transparent, a transparent entry in a layout without a
+// mask, and an entry of a preview colour of another number. Throws
+// std::invalid_argument as ImageFromRgba.
+Image ImageFromIndices(std::span<const std::uint8_t> indices, std::size_t width,
+                       std::size_t height, std::span<const Rgba> palette,
+                       const layouts::Layout& layout);
+
+// The values, in the order of the text, that draw `picture` in `layout` with
+// `options`: Draw(text of those values, layout, options) gives the picture
+// back. Bits per value are the options' bits, or 8 where they are 0. The
+// picture's width must be a whole number of tiles (BLOCK x bits pixels) and,
+// where the options' width is not 0, exactly that many; its height a whole
+// number of tile rows (ROWS, or 1 for a layout without ROWS). A transparent
+// pixel gives 0 in every bit plane.
+//
+//   Encode(Draw(gb_tile, Parse("gb")), Parse("gb"), {})
+//       == the 16 numbers of gb_tile
+//   Encode(picture of 16 x 8, Parse("gb"), {})  -> 2 tiles, 32 values
+//
+// Throws PictureError for a picture of no pixels, of a size that is no whole
+// number of tiles, or of another width than the options ask for, and for a
+// pixel that is no colour of the layout (the picture's `colours` aside: each
+// pixel is checked against ColoursOf(layout)). Throws std::invalid_argument
+// for options out of range.
+std::vector<std::uint64_t> Encode(const Image& picture, const layouts::Layout& layout,
+                                  const Options& options);
+
+// Refuses a name that is no C identifier (letters, digits and "_", not first
+// a digit), with a sentence, as std::invalid_argument: NewData writes it into
+// C source.
+//
+//   CheckArrayName("hero_2") returns; CheckArrayName("2hero"),
+//   CheckArrayName("my-hero"), CheckArrayName("") throw
+void CheckArrayName(std::string_view name);
+
+// A new array that holds the values of `picture` (Encode), as C source:
+//
+//   /* 8 x 8 pixels: layout 0,1/8, 8 bits a value, 1 tile a row */
+//   const unsigned char tile[] = {
+//     0x3c, 0x7e, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x7e, 0x5e, 0x7e, 0x0a,
+//     ...
+//   };
+//
+// 16 values a line, each "0x" and lower-case digits: 2 digits in an
+// unsigned char up to 8 bits a value, 4 in an unsigned short up to 16, 8 in
+// an unsigned long up to 32 and 16 in an unsigned long long up to 64, so
+// that every value fits its type in C and C++. The comment gives what Draw
+// needs to draw the picture again. Throws what Encode and CheckArrayName
+// throw.
+std::string NewData(const Image& picture, const layouts::Layout& layout, const Options& options,
+                    std::string_view name);
+
+// `text` with the values of `picture` written into its values: the picture
+// must be the size of the text's preview (Draw(text, layout, options)), and
+// each value gets the number that its strip of the picture gives, as Encode
+// gives it, except that a transparent pixel keeps the bits that the text's
+// value has under the mask. A value keeps its width in digits and its
+// letter case, and only the digits whose number changes are written: a
+// value whose letters are upper-case ("0x3C") gets upper-case letters, one
+// in lower case lower-case, and one of digits alone the case of the first
+// value of the text that has a letter (lower-case where none has). Every
+// other byte of the text stays where it was.
+//
+//   Repaint(text, Draw(text, layout, options), layout, options) == text
+//   Repaint("t[] = {0x3C,0x00};", picture with pixel 7 of row 0 set to 3,
+//           Parse("gb"), {}) == "t[] = {0x3D,0x01};"
+//
+// Throws PreviewError for what Draw refuses in the text, and for a value too
+// narrow for its new number ("Value 2 (0x1) has 1 digit, too few for 0x1f,
+// the number the picture gives it.", at that value): this can happen only
+// where the bits per value (the options', or 4 x the digits of the widest
+// value) are more than 4 x the value's digits. Throws
+// PictureError for a picture of another size than the preview ("The picture
+// is 16 × 8 pixels, but the preview of the text is 8 × 16 pixels.") and for
+// a pixel that is no colour of the layout.
+std::string Repaint(std::string_view text, const Image& picture, const layouts::Layout& layout,
+                    const Options& options);
 
 // Showing an image on screen
 // --------------------------
