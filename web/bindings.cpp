@@ -26,7 +26,9 @@ namespace {
 // running out, a layout out of range): a sentence without a place.
 // kUnusable is a layout that can't be used (no layout, an unknown name, two
 // layouts with different planes): a sentence, and which box is at fault.
-enum Status : int { kDone = 0, kRefused = 1, kFailed = 2, kUnusable = 3 };
+// kBadPicture is a picture that can't be repainted from: a sentence, and
+// where a pixel is at fault, which.
+enum Status : int { kDone = 0, kRefused = 1, kFailed = 2, kUnusable = 3, kBadPicture = 4 };
 
 // The box that holds a layout that can't be used: From or To of a layout
 // conversion, or the preview's.
@@ -38,6 +40,9 @@ struct Outcome {
   conversions::Place place;
   conversions::Location location;  // of the place, in its argument
   LayoutBox box = kNoBox;          // with kUnusable
+  bool has_pixel = false;          // with kBadPicture
+  std::size_t pixel_x = 0;
+  std::size_t pixel_y = 0;
   std::size_t values = 0;          // in the result of a conversion
   preview::Image image;
   int zoom = 0;                    // the zoom the image is shown at
@@ -75,6 +80,12 @@ int Run(std::initializer_list<std::string_view> arguments, Call call) {
   } catch (const layouts::LayoutError& error) {
     outcome.status = kUnusable;
     outcome.text = error.what();
+  } catch (const preview::PictureError& error) {
+    outcome.status = kBadPicture;
+    outcome.text = error.what();
+    outcome.has_pixel = error.has_pixel();
+    outcome.pixel_x = error.x();
+    outcome.pixel_y = error.y();
   } catch (const std::bad_alloc&) {
     outcome = Outcome{};
     outcome.status = kFailed;
@@ -106,6 +117,30 @@ void SetResult(std::string result) {
     // Its place would be taken for one in the input.
     throw std::logic_error(error.what());
   }
+}
+
+// The layout the preview draws in, a preset's name or a spec; where it
+// can't be used, the preview's box is at fault.
+layouts::Layout PreviewLayout(const char* layout, std::size_t size) {
+  outcome.box = kPreviewBox;
+  layouts::Layout parsed = layouts::Parse(View(layout, size));
+  outcome.box = kNoBox;
+  return parsed;
+}
+
+// The preview's options; `low_plane_second`, `mask_opaque` and `lsb_first`
+// pick the other choice of their option when not 0.
+preview::Options PreviewOptions(int bits, int width, int low_plane_second,
+                                int mask_opaque, int lsb_first) {
+  preview::Options options;
+  options.bits = bits;
+  options.width = width;
+  options.low_plane =
+      low_plane_second ? preview::LowPlane::kSecond : preview::LowPlane::kFirst;
+  options.mask = mask_opaque ? preview::MaskBit::kOpaque : preview::MaskBit::kTransparent;
+  options.bit_order =
+      lsb_first ? preview::BitOrder::kLsbFirst : preview::BitOrder::kMsbFirst;
+  return options;
 }
 
 // Part 0 (the name), 1 (the spec) or 2 (the systems) of a preset.
@@ -159,29 +194,19 @@ int spriteconv_split(const char* text, std::size_t size) {
 }
 
 // The preview of `text` in `layout` (a preset's name or a spec), to be
-// shown at `zoom` or lower (preview::FitOnScreen). `width` 0 takes the
-// default. `low_plane_second`, `mask_opaque` and `lsb_first` pick the other
-// choice of their option when not 0. On success the image's size, zoom and
-// colours are read with the functions below; an image too big to show is
-// kFailed, with the sentence that says so.
+// shown at `zoom` or lower (preview::FitOnScreen), with the options of
+// PreviewOptions (`width` 0 takes the default). On success the image's size,
+// zoom and colours are read with the functions below; an image too big to
+// show is kFailed, with the sentence that says so.
 int spriteconv_draw(const char* text, std::size_t size, const char* layout,
                     std::size_t layout_size, int bits, int width,
                     int low_plane_second, int mask_opaque, int lsb_first,
                     int zoom) {
   return Run({View(text, size)}, [&] {
-    outcome.box = kPreviewBox;
-    const layouts::Layout drawn_in = layouts::Parse(View(layout, layout_size));
-    outcome.box = kNoBox;
-    preview::Options options;
-    options.bits = bits;
-    options.width = width;
-    options.low_plane =
-        low_plane_second ? preview::LowPlane::kSecond : preview::LowPlane::kFirst;
-    options.mask =
-        mask_opaque ? preview::MaskBit::kOpaque : preview::MaskBit::kTransparent;
-    options.bit_order =
-        lsb_first ? preview::BitOrder::kLsbFirst : preview::BitOrder::kMsbFirst;
-    outcome.image = preview::Draw(View(text, size), drawn_in, options);
+    const layouts::Layout drawn_in = PreviewLayout(layout, layout_size);
+    outcome.image = preview::Draw(
+        View(text, size), drawn_in,
+        PreviewOptions(bits, width, low_plane_second, mask_opaque, lsb_first));
     const preview::Image& image = outcome.image;
     const preview::Fit fit = preview::FitOnScreen(image.width, image.height, zoom);
     if (fit.zoom == 0) throw NotShown(fit.sentence);
@@ -197,6 +222,26 @@ int spriteconv_draw(const char* text, std::size_t size, const char* layout,
   });
 }
 
+// `text` with its values repainted from a picture of `width` x `height`
+// pixels, `rgba_size` bytes of red, green, blue and alpha (not
+// premultiplied), drawn in `layout` with the options of PreviewOptions, as
+// spriteconv_draw takes them. A picture refused (kBadPicture) may name a
+// pixel: spriteconv_picture_pixel below.
+int spriteconv_repaint(const char* text, std::size_t size, const char* layout,
+                       std::size_t layout_size, const std::uint8_t* rgba,
+                       std::size_t rgba_size, std::size_t width, std::size_t height,
+                       int bits, int tiles_per_row, int low_plane_second,
+                       int mask_opaque, int lsb_first) {
+  return Run({View(text, size)}, [&] {
+    const layouts::Layout drawn_in = PreviewLayout(layout, layout_size);
+    const preview::Image picture =
+        preview::ImageFromRgba({rgba, rgba_size}, width, height, drawn_in);
+    SetResult(preview::Repaint(
+        View(text, size), picture, drawn_in,
+        PreviewOptions(bits, tiles_per_row, low_plane_second, mask_opaque, lsb_first)));
+  });
+}
+
 // The result or the sentence of the last call, as UTF-8.
 const char* spriteconv_text() { return outcome.text.data(); }
 std::size_t spriteconv_text_size() { return outcome.text.size(); }
@@ -206,6 +251,13 @@ std::size_t spriteconv_result_values() { return outcome.values; }
 
 // The LayoutBox at fault in the last layout conversion.
 int spriteconv_layout_box() { return outcome.box; }
+
+// The pixel at fault in the last picture refused: 1 where one is, and its
+// x (`coordinate` 0) and y (1), from the top left corner.
+int spriteconv_picture_has_pixel() { return outcome.has_pixel ? 1 : 0; }
+std::size_t spriteconv_picture_pixel(int coordinate) {
+  return coordinate == 0 ? outcome.pixel_x : outcome.pixel_y;
+}
 
 // The layouts with a name: for each, its name (`part` 0), its spec (1) and
 // the systems that use it (2), as UTF-8.

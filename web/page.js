@@ -15,6 +15,10 @@
     {button: 'Command3', error: 'Error3', fields: {text: 'Text4', mask: 'Text5'}},
   ];
   const layoutSection = {error: 'Error4', fields: {}};
+  // The preview repaints the field it shows from a picture.
+  const previewSection = {error: 'Error5', fields: {}};
+  // The box of each layout a section takes.
+  const layoutBoxes = {from: 'LayoutFrom', to: 'LayoutTo', layout: 'PreviewLayout'};
 
   // The layout of the result now in Text7, which the preview takes for it:
   // what the row or the layout conversion that made it gives (null: one
@@ -90,7 +94,9 @@
   // ---- Refusals ----
 
   function clearRefusals() {
-    for (const section of [...rows, layoutSection]) $(section.error).textContent = '';
+    for (const section of [...rows, layoutSection, previewSection]) {
+      $(section.error).textContent = '';
+    }
     for (const field of document.querySelectorAll('[aria-invalid]')) {
       field.removeAttribute('aria-invalid');
     }
@@ -184,7 +190,7 @@
         resultLayout = null;
       }
       if (outcome.box) {
-        showUnusableLayout(outcome);
+        showUnusableLayout(section, outcome);
       } else {
         showRefusal(section, outcome);
       }
@@ -235,9 +241,9 @@
 
   // A layout that can't be used: said under the section, with the focus on
   // the box that holds it.
-  function showUnusableLayout(outcome) {
-    $(layoutSection.error).textContent = outcome.sentence;
-    const box = $(outcome.box === 'from' ? 'LayoutFrom' : 'LayoutTo');
+  function showUnusableLayout(section, outcome) {
+    $(section.error).textContent = outcome.sentence;
+    const box = $(layoutBoxes[outcome.box]);
     box.setAttribute('aria-invalid', 'true');
     box.focus();
     box.select();
@@ -305,30 +311,37 @@
     $('PreviewMessage').textContent = message;
   }
 
-  function drawPreview() {
-    clearTimeout(redrawTimer);
-    if (!api) return;
-    $('PreviewLayout').removeAttribute('aria-invalid');
-    const source = $($('PreviewSource').value);
+  // The preview's options as draw and repaint take them, or the sentence
+  // that says which number can't be taken.
+  function previewOptions() {
     const {maxBits, maxGroupsPerRow} = api.limits;
     const bits = wholeNumber($('Bits'), 1, maxBits, 0);
     const width = wholeNumber($('Width'), 1, maxGroupsPerRow, 0);
     if (bits === null) {
-      return showPreviewMessage(`Bits per value must be a whole number from 1 to ${maxBits}; ` +
-        'leave it empty to take the width of the widest value.');
+      return {sentence: `Bits per value must be a whole number from 1 to ${maxBits}; ` +
+        'leave it empty to take the width of the widest value.'};
     }
     if (width === null) {
-      return showPreviewMessage(`Groups per row must be a whole number from 1 to ` +
-        `${maxGroupsPerRow}; leave it empty for the default.`);
+      return {sentence: `Groups per row must be a whole number from 1 to ` +
+        `${maxGroupsPerRow}; leave it empty for the default.`};
     }
-    const image = api.draw(source.value, {
+    return {
       layout: $('PreviewLayout').value,
       bits,
       width,
       lowPlane: $('LowPlane').value,
       mask: $('Mask').value,
       bitOrder: $('BitOrder').value,
-    }, Number($('Zoom').value));
+    };
+  }
+
+  function drawPreview() {
+    clearTimeout(redrawTimer);
+    if (!api) return;
+    $('PreviewLayout').removeAttribute('aria-invalid');
+    const options = previewOptions();
+    if (options.sentence) return showPreviewMessage(options.sentence);
+    const image = api.draw($($('PreviewSource').value).value, options, Number($('Zoom').value));
     if (image.sentence !== undefined) {
       showPreviewMessage(image.sentence);
       if (image.box) $('PreviewLayout').setAttribute('aria-invalid', 'true');
@@ -390,6 +403,78 @@
     }, 'image/png');
   }
 
+  function onLoadPngClick() {
+    $('PngFile').click();
+  }
+
+  function onPngFileChange() {
+    const file = $('PngFile').files[0];
+    $('PngFile').value = '';
+    if (file) repaintFrom(file);
+  }
+
+  function onPreviewDragOver(event) {
+    if (!event.dataTransfer.types.includes('Files')) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+    $('Preview').classList.add('dropping');
+  }
+
+  function onPreviewDragLeave(event) {
+    if (!$('Preview').contains(event.relatedTarget)) $('Preview').classList.remove('dropping');
+  }
+
+  function onPreviewDrop(event) {
+    event.preventDefault();
+    $('Preview').classList.remove('dropping');
+    const file = event.dataTransfer.files[0];
+    if (file && !$('LoadPng').disabled) repaintFrom(file);
+  }
+
+  // Writes the pixels of a picture file back into the values of the field
+  // the preview shows, drawn with the preview's options; the text goes to
+  // Text7, and a refusal is said under the preview.
+  async function repaintFrom(file) {
+    const source = $('PreviewSource').value;
+    previewSection.fields.text = source;
+    const layout = $('PreviewLayout').value;
+    const picture = await pixelsOf(file);
+    convert(previewSection, (a) => {
+      if (!picture) return {sentence: `${file.name} can't be read as a picture.`};
+      const options = previewOptions();
+      if (options.sentence) return options;
+      const outcome = a.repaint($(source).value, picture, options);
+      if (outcome.pixel) {
+        outcome.sentence = `${file.name}, pixel ${outcome.pixel.x}, ${outcome.pixel.y}: ` +
+          outcome.sentence;
+      } else if (outcome.sentence !== undefined && !outcome.place && !outcome.box) {
+        outcome.sentence = `${file.name}: ${outcome.sentence}`;
+      }
+      return outcome;
+    }, layout, source);
+  }
+
+  // The pixels of a picture file as the file holds them (red, green, blue
+  // and alpha, not premultiplied): the browser decodes it without colour
+  // management, whatever gamma or colour profile the file names, so that a
+  // grey stays the grey it was saved as. Null where it can't be decoded.
+  async function pixelsOf(file) {
+    let bitmap;
+    try {
+      bitmap = await createImageBitmap(file, {
+        premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+    } catch (error) {
+      return null;
+    }
+    const canvas = document.createElement('canvas');
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const context = canvas.getContext('2d', {willReadFrequently: true});
+    context.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    return context.getImageData(0, 0, canvas.width, canvas.height);
+  }
+
   // A field's text changed: redraw after a short pause, not at every key.
   function onFieldInput(event) {
     if (event.target.id === 'Text7') onResultChanged();
@@ -422,6 +507,11 @@
   $('SplitValues').addEventListener('click', onSplitValuesClick);
   $('Copy').addEventListener('click', onCopyClick);
   $('SavePng').addEventListener('click', onSavePngClick);
+  $('LoadPng').addEventListener('click', onLoadPngClick);
+  $('PngFile').addEventListener('change', onPngFileChange);
+  $('Preview').addEventListener('dragover', onPreviewDragOver);
+  $('Preview').addEventListener('dragleave', onPreviewDragLeave);
+  $('Preview').addEventListener('drop', onPreviewDrop);
   for (const id of ['Text1', 'Text2', 'Text4', 'Text5', 'Text7']) {
     $(id).addEventListener('keydown', onFieldKeyDown);
     $(id).addEventListener('input', onFieldInput);

@@ -28,6 +28,7 @@
   const kDone = 0;
   const kRefused = 1;
   const kUnusable = 3;
+  const kBadPicture = 4;
   const kBoxes = {1: 'from', 2: 'to', 3: 'layout'};
   const encoder = new TextEncoder();
   class OutOfMemory extends Error {}
@@ -48,8 +49,15 @@
   function create(module) {
     // Copies `text` into the module's memory as UTF-8: first into room for
     // one byte a character, enough for the ASCII of most sprite data, and
-    // where that is too little into room for the most UTF-8 can take.
+    // where that is too little into room for the most UTF-8 can take. Bytes
+    // (a Uint8Array or Uint8ClampedArray) are copied as they are.
     function put(text) {
+      if (typeof text !== 'string') {
+        const pointer = module._malloc(Math.max(1, text.length));
+        if (!pointer) throw new OutOfMemory();
+        module.HEAPU8.set(text, pointer);
+        return {pointer, size: text.length};
+      }
       for (const capacity of [text.length + 1, text.length * 3 + 1]) {
         const pointer = module._malloc(capacity);
         if (!pointer) throw new OutOfMemory();
@@ -74,8 +82,8 @@
       return {result: text(), values: module._spriteconv_result_values()};
     }
 
-    // Calls `call` with the strings in the module's memory and reads its
-    // outcome with `done`.
+    // Calls `call` with the strings (or bytes) in the module's memory and
+    // reads its outcome with `done`.
     function run(strings, call, done) {
       const copies = [];
       try {
@@ -84,6 +92,12 @@
         if (status === kDone) return done();
         const outcome = {sentence: text()};
         if (status === kUnusable) outcome.box = kBoxes[module._spriteconv_layout_box()];
+        if (status === kBadPicture && module._spriteconv_picture_has_pixel()) {
+          outcome.pixel = {
+            x: module._spriteconv_picture_pixel(0),
+            y: module._spriteconv_picture_pixel(1),
+          };
+        }
         if (status === kRefused) {
           outcome.place = {
             input: module._spriteconv_place_input() === 1 ? 'mask' : 'text',
@@ -186,6 +200,24 @@
             rgba: new Uint8ClampedArray(module.HEAPU8.slice(rgba, rgba + 4 * count).buffer),
           };
         });
+      },
+
+      // `data` with its values repainted from `picture` (an ImageData, or
+      // {width, height, data} with 4 bytes a pixel, red, green, blue and
+      // alpha, not premultiplied), which must be the size of data's preview
+      // with `options` (as draw takes them), each pixel one of its colours.
+      // A picture refused says why, and where a pixel is at fault which:
+      //   {sentence: '#ff0000 is not one of the colours ...', pixel: {x, y}}
+      repaint(data, picture, options = {}) {
+        const bits = cInt('bits', options.bits ?? 0);
+        const tilesPerRow = cInt('width', options.width ?? 0);
+        return run([data, options.layout ?? '0', picture.data], (t, l, p) =>
+          module._spriteconv_repaint(
+            t.pointer, t.size, l.pointer, l.size, p.pointer, p.size,
+            picture.width, picture.height, bits, tilesPerRow,
+            options.lowPlane === 'second' ? 1 : 0, options.mask === 'opaque' ? 1 : 0,
+            options.bitOrder === 'lsb' ? 1 : 0),
+        result);
       },
 
       // The checkerboard behind transparent pixels shown at `zoom` on a

@@ -4,6 +4,7 @@ chromedriver, from disk (file://) and from a static server.
     /usr/bin/python3 web/tests/page_test.py PAGE_DIR [unittest options]
 """
 
+import base64
 import os
 import struct
 import subprocess
@@ -293,6 +294,23 @@ NES_VALUES = ['0x3C', '0x7E', '0xFF', '0xFF', '0xFF', '0xFF', '0x7E', '0x3C',
 # The Game Boy's order: each row's plane 0 byte, then its plane 1 byte.
 GB_VALUES = [NES_VALUES[tile * 16 + plane * 8 + row]
              for tile in range(2) for row in range(8) for plane in range(2)]
+
+
+# The preview's greys for 2 bit planes, colour 0 (white) to 3 (black).
+GREYS = [(255, 255, 255, 255), (170, 170, 170, 255), (85, 85, 85, 255), (0, 0, 0, 255)]
+
+
+def nes_colours(values):
+    """The colours of NES tiles drawn side by side, row by row: each pixel
+    its bit of plane 0's row, plus twice its bit of plane 1's."""
+    tiles = len(values) // 16
+    rows = [[0] * (8 * tiles) for _ in range(8)]
+    for tile in range(tiles):
+        for y in range(8):
+            low, high = (int(values[tile * 16 + plane * 8 + y], 16) for plane in (0, 1))
+            for x in range(8):
+                rows[y][tile * 8 + x] = (low >> (7 - x) & 1) + 2 * (high >> (7 - x) & 1)
+    return rows
 
 
 class PageTest(unittest.TestCase):
@@ -694,7 +712,10 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.value('Text7'), '0xab,0x12,0xf0,')
 
     def test_every_control_has_a_name(self):
-        controls = self.driver.find_elements(By.CSS_SELECTOR, 'textarea, button, select, input')
+        # Every control a person can reach: Load PNG's file picker is opened
+        # by its button.
+        controls = self.driver.find_elements(
+            By.CSS_SELECTOR, 'textarea, button, select, input:not([hidden])')
         self.assertGreater(len(controls), 10)
         for control in controls:
             with self.subTest(control.get_attribute('id')):
@@ -799,13 +820,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.value('PreviewLayout'), '0')
         self.page.set_layout('nes')
         nes = drawn(16, 8)  # two tiles side by side
-        # Each pixel of a tile: bit 0 from plane 0's row, bit 1 from plane 1's.
-        for tile in range(2):
-            for y in range(8):
-                low, high = (int(NES_VALUES[tile * 16 + plane * 8 + y], 16) for plane in (0, 1))
-                self.assertEqual(nes[y][tile * 8:tile * 8 + 8],
-                                 [(low >> (7 - x) & 1) + 2 * (high >> (7 - x) & 1)
-                                  for x in range(8)], (tile, y))
+        self.assertEqual(nes, nes_colours(NES_VALUES))
 
         # Converted to the Game Boy's layout, the result is drawn in it.
         self.page.choose('PreviewSource', 'Text7')
@@ -844,6 +859,95 @@ class PageTest(unittest.TestCase):
                 [black] * 4 + [clear] * 4,
                 [dark] * 4 + [black] * 4,
             ])
+
+    def load_png(self, name, data, drop=False):
+        """Gives the page a PNG file, through Load PNG's file picker or dropped
+        on the preview, and waits for its result or its refusal."""
+        self.page.set('Text7', '')
+        if drop:
+            self.driver.execute_script('''
+                const [name, base64] = arguments;
+                const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+                const transfer = new DataTransfer();
+                transfer.items.add(new File([bytes], name, {type: 'image/png'}));
+                const preview = document.getElementById('Preview');
+                for (const type of ['dragover', 'drop']) {
+                  preview.dispatchEvent(new DragEvent(type, {
+                    dataTransfer: transfer, bubbles: true, cancelable: true}));
+                }''', name, base64.b64encode(data).decode())
+        else:
+            folder = tempfile.TemporaryDirectory()
+            self.addCleanup(folder.cleanup)
+            path = os.path.join(folder.name, name)
+            with open(path, 'wb') as png:
+                png.write(data)
+            self.page.field('PngFile').send_keys(path)
+        WebDriverWait(self.driver, 10).until(
+            lambda d: self.page.value('Text7') or self.page.alert(5))
+
+    def test_load_png_writes_the_pixels_back_into_the_values(self):
+        text = TILES_TEMPLATE.format(*NES_VALUES).replace('\r\n', '\n')
+        self.page.set('Text1', text)
+        self.page.choose('PreviewSource', 'Text1')
+        self.page.set_layout('nes')
+        colours = nes_colours(NES_VALUES)
+
+        def picture(colours):
+            return [[GREYS[c] for c in row] for row in colours]
+
+        # Unchanged, with a gamma that would turn every grey if it were
+        # applied: the text comes back, byte for byte.
+        self.load_png('coin.png', png_bytes(picture(colours),
+                                            [(b'gAMA', struct.pack('>I', 25000))]))
+        self.assertEqual(self.page.alert(5), '')
+        self.assertEqual(self.page.value('Text7'), text)
+        self.assertEqual(self.page.field('ResultStatus').text, 'Result: 32 values')
+
+        # One pixel changed, the file dropped on the preview: row 1 of tile 0,
+        # its leftmost pixel from white to black, sets the top bit of that
+        # row in both planes, and nothing else changes.
+        colours[1][0] = 3
+        self.load_png('coin.png', png_bytes(picture(colours)), drop=True)
+        changed = list(NES_VALUES)
+        changed[1], changed[9] = '0xFE', '0xBC'  # were 0x7E and 0x3C
+        self.assertEqual(self.page.value('Text7'),
+                         TILES_TEMPLATE.format(*changed).replace('\r\n', '\n'))
+
+        # A colour the preview doesn't draw, and a picture of another size.
+        wrong = picture(colours)
+        wrong[2][5] = (250, 0, 0, 255)
+        cases = [
+            (png_bytes(wrong), ['coin.png, pixel 5, 2: ', '#fa0000', '#aaaaaa']),
+            (png_bytes([row[:8] for row in picture(colours)]),
+             ['coin.png: The picture is 8 × 8 pixels, but the preview of the text is '
+              '16 × 8 pixels.']),
+        ]
+        for data, words in cases:
+            with self.subTest(words[0]):
+                self.load_png('coin.png', data)
+                for word in words:
+                    self.assertIn(word, self.page.alert(5))
+                self.assertEqual(self.page.value('Text7'), '')
+
+    def test_saved_png_loads_back_into_the_same_text(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {
+            'behavior': 'allow', 'downloadPath': folder.name})
+        # Two planes and a mask, upper and lower case, in a layout of tiles
+        # given as a spec.
+        text = 'hero[] = {\n  0x0F,0x00,0xf0, /* row 0 */\n  0xF0,0xff,0x0f,\n};\n'
+        self.page.set('Text2', text)
+        self.page.choose('PreviewSource', 'Text2')
+        self.page.set_layout('0,1,m/2')
+        WebDriverWait(self.driver, 5).until(lambda d: self.page.field('SavePng').is_enabled())
+        self.page.click('SavePng')
+        path = os.path.join(folder.name, 'sprite.png')
+        WebDriverWait(self.driver, 10).until(lambda d: os.path.exists(path))
+        with open(path, 'rb') as png:
+            self.load_png('sprite.png', png.read())
+        self.assertEqual(self.page.alert(5), '')
+        self.assertEqual(self.page.value('Text7'), text)
 
     def test_loads_without_a_word_in_the_console(self):
         console_problems(self.driver)
