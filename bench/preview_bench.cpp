@@ -185,11 +185,7 @@ void PrintTable(const bench::MedianReporter& reporter) {
 
 int main(int argc, char** argv) {
   RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  PrintTable(reporter);
-  return 0;
+  return bench::RunAndTabulate(argc, argv, [](const bench::MedianReporter& reporter) {
+    PrintTable(reporter);
+  });
 }

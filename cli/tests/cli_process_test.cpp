@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include "conversions/conversions.h"
+#include "layout_sentences.h"
 #include "layouts/layouts.h"
 #include "preview/preview.h"
 
@@ -252,28 +253,6 @@ const std::string kNesTiles =
     "};\r\n";
 const std::string kUsageStart = "Usage: spriteconv-cli join [FILE]\n";
 const std::string kNoFile = std::strerror(ENOENT);
-
-// The layouts' sentence for a text that is no layout.
-std::string LayoutSentence(std::string_view spec) {
-  try {
-    layouts::Parse(spec);
-  } catch (const layouts::LayoutError& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << spec << " is a layout";
-  return {};
-}
-
-// ... and for layouts of different planes.
-std::string PlanesSentence(std::string_view from, std::string_view to) {
-  try {
-    layouts::Convert("", layouts::Parse(from), layouts::Parse(to));
-  } catch (const layouts::LayoutError& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << from << " and " << to << " have the same planes";
-  return {};
-}
 
 // What "convert" writes: the library's result and the line break after.
 std::string Convert(std::string_view text, std::string_view from, std::string_view to) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "conversions/conversions.h"
+#include "layout_sentences.h"
 #include "layouts/layouts.h"
 #include "preview/preview.h"
 
@@ -140,27 +141,6 @@ TEST(ParseArgumentsTest, ReadsThePictureCommands) {
     ASSERT_NE(usage, nullptr);
     EXPECT_EQ(usage->message, message);
   }
-}
-
-// The sentences of the layouts, as the library words them.
-std::string LayoutSentence(std::string_view spec) {
-  try {
-    layouts::Parse(spec);
-  } catch (const layouts::LayoutError& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << spec << " is a layout";
-  return {};
-}
-
-std::string PlanesSentence(std::string_view from, std::string_view to) {
-  try {
-    layouts::Convert("", layouts::Parse(from), layouts::Parse(to));
-  } catch (const layouts::LayoutError& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << from << " and " << to << " have the same planes";
-  return {};
 }
 
 TEST(ParseArgumentsTest, RefusesWrongPreviewOptions) {

@@ -190,7 +190,7 @@ class PreviewError : public conversions::ConversionError {
 //       a row, tiles_per_row 16
 //   Draw(three_nes_tiles, Parse("nes"), {.width = 2})  -> refused: the last
 //       row of tiles would have one tile
-//   Draw("0x1,0x2,0x3,0x4", Parse("0,1,2,3"), {.bits = 1})  -> 1 x 1, colours
+//   Draw("0x1,0x0,0x1,0x0", Parse("0,1,2,3"), {.bits = 1})  -> 1 x 1, colours
 //       16, pixel 1 + 0 + 4 + 0 = 5
 //   Draw("0xf,0xab", PlanesLayout(1))  -> 8 x 2: bits 8, from "0xab"
 //   Draw("a[] = {0x1, /* 0xzz */ 0x2};", PlanesLayout(1), {.bits = 2}) -> 2 x 2
@@ -231,7 +231,7 @@ struct Rgba {
 
 // The colour that every front end gives a pixel of an image with `colours`
 // colours: greys evenly spaced from white (0) to black (colours - 1), each
-// 255 - 255 x pixel / (colours - 1) rounded down. With 2, 0 white and 1
+// 255 less 255 x pixel / (colours - 1) rounded down. With 2, 0 white and 1
 // black; with 4, 0 white (255), 1 light (170), 2 dark (85), 3 black (0);
 // with 256, 255 - pixel. The one colour of an image of 1 colour (the mask
 // alone) is black. kTransparent, and any index outside the palette, is
