@@ -839,26 +839,31 @@ class PageTest(unittest.TestCase):
         self.assertEqual(drawn(16, 8), nes)
         self.assertIsNone(self.field_attr('PreviewLayout', 'aria-invalid'))
 
-    def test_save_png_downloads_the_picture_one_pixel_a_pixel(self):
+    def save_png(self):
+        """Presses Save PNG once the preview has drawn, and gives the bytes
+        of the file the browser downloads."""
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         self.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {
             'behavior': 'allow', 'downloadPath': folder.name})
-        self.assertFalse(self.page.field('SavePng').is_enabled())  # nothing drawn
-        # Planes 0 and 1 and the mask, a row of pixels each.
-        self.page.set('Text7', '0x0f,0x00,0xf0, 0xf0,0xff,0x0f, 0x0f,0xff,0x00')
-        self.page.set_layout('0,1,m')
         WebDriverWait(self.driver, 5).until(lambda d: self.page.field('SavePng').is_enabled())
         self.page.click('SavePng')
         path = os.path.join(folder.name, 'sprite.png')
         WebDriverWait(self.driver, 10).until(lambda d: os.path.exists(path))
-        clear, light, dark, black = (0, 0, 0, 0), (170, 170, 170, 255), (85, 85, 85, 255), (0, 0, 0, 255)
         with open(path, 'rb') as png:
-            self.assertEqual(png_pixels(png.read()), [
-                [clear] * 4 + [light] * 4,
-                [black] * 4 + [clear] * 4,
-                [dark] * 4 + [black] * 4,
-            ])
+            return png.read()
+
+    def test_save_png_downloads_the_picture_one_pixel_a_pixel(self):
+        self.assertFalse(self.page.field('SavePng').is_enabled())  # nothing drawn
+        # Planes 0 and 1 and the mask, a row of pixels each.
+        self.page.set('Text7', '0x0f,0x00,0xf0, 0xf0,0xff,0x0f, 0x0f,0xff,0x00')
+        self.page.set_layout('0,1,m')
+        clear, light, dark, black = (0, 0, 0, 0), (170, 170, 170, 255), (85, 85, 85, 255), (0, 0, 0, 255)
+        self.assertEqual(png_pixels(self.save_png()), [
+            [clear] * 4 + [light] * 4,
+            [black] * 4 + [clear] * 4,
+            [dark] * 4 + [black] * 4,
+        ])
 
     def load_png(self, name, data, drop=False):
         """Gives the page a PNG file, through Load PNG's file picker or dropped
@@ -930,22 +935,13 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.page.value('Text7'), '')
 
     def test_saved_png_loads_back_into_the_same_text(self):
-        folder = tempfile.TemporaryDirectory()
-        self.addCleanup(folder.cleanup)
-        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {
-            'behavior': 'allow', 'downloadPath': folder.name})
         # Two planes and a mask, upper and lower case, in a layout of tiles
         # given as a spec.
         text = 'hero[] = {\n  0x0F,0x00,0xf0, /* row 0 */\n  0xF0,0xff,0x0f,\n};\n'
         self.page.set('Text2', text)
         self.page.choose('PreviewSource', 'Text2')
         self.page.set_layout('0,1,m/2')
-        WebDriverWait(self.driver, 5).until(lambda d: self.page.field('SavePng').is_enabled())
-        self.page.click('SavePng')
-        path = os.path.join(folder.name, 'sprite.png')
-        WebDriverWait(self.driver, 10).until(lambda d: os.path.exists(path))
-        with open(path, 'rb') as png:
-            self.load_png('sprite.png', png.read())
+        self.load_png('sprite.png', self.save_png())
         self.assertEqual(self.page.alert(5), '')
         self.assertEqual(self.page.value('Text7'), text)
 
