@@ -340,7 +340,8 @@ std::vector<Case> Cases() {
                        [] { conversions::InterleavePlanes("{0xab,0xcd};{0x12};"); }))},
       {"InterleaveRefusesShortMask", {"interleave", "planes.h", "-"}, {{"planes.h", planes}},
        "{0xf0};", 1, Exactly(""),
-       Exactly(Refusal("planes.h:1:7", [&] { conversions::InterleavePlanes(planes, "{0xf0};"); }))},
+       // Where the mask's missing value would follow, behind its last one.
+       Exactly(Refusal("<stdin>:1:6", [&] { conversions::InterleavePlanes(planes, "{0xf0};"); }))},
 
       // The place of a refusal counts lines ended by CR LF, CR or LF, and
       // columns in characters; a byte-order mark is no column.

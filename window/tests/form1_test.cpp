@@ -645,9 +645,12 @@ void Form1Test::refusedInput_data() {
       "/*", 25);
   row("empty value in the mask after non-ASCII", "Command3",
       {"", "", "{0xab,0xcd};{0x12,0x34};", "é {0xf0,0x};"}, "Text5", "0x", 8);
-  // Short of mask values: the first value of layer 1 without a partner.
+  // Short of mask values: the cursor where the missing values would follow.
   row("empty mask", "Command3",
-      {"", "", "{0xab,0xcd};{0x12,0x34};", ""}, "Text4", "0xab", 1);
+      {"", "", "{0xab,0xcd};{0x12,0x34};", ""}, "Text5", "", 0);
+  row("mask short of a value", "Command3",
+      {"", "", "{0xab,0xcd};{0x12,0x34};", "m[] = {0xé0, /* 0x0f */};"}, "Text5",
+      "", 11);
   row("a mask value too many", "Command3",
       {"", "", "{0xab,0xcd};{0x12,0x34};", "{0xf0,0x0f,0xé};"}, "Text5",
       "0xé", 11);
@@ -695,8 +698,14 @@ void Form1Test::refusedInput() {
   QLineEdit* field = Field(fault);
   QTRY_COMPARE(QApplication::focusWidget(), field);
   QCOMPARE(field->selectedText(), selected);
-  QCOMPARE(field->selectionStart(), at);
   QCOMPARE(field->cursorPosition(), at);
+  // Values missing from the mask are a spot, not a text: the cursor stands
+  // there with nothing selected.
+  if (selected.isEmpty()) {
+    QVERIFY(!field->hasSelectedText());
+    return;
+  }
+  QCOMPARE(field->selectionStart(), at);
   QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QGuiApplication::clipboard()->text(), selected);
 }
