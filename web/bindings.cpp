@@ -193,6 +193,15 @@ int spriteconv_split(const char* text, std::size_t size) {
              [&] { SetResult(layouts::Split(View(text, size))); });
 }
 
+// The layout that a text in `layout` (a preset's name or a spec) is in once
+// spriteconv_split has cut its values in two, as UTF-8 in the text of the
+// outcome; kUnusable where `layout` is no layout or can't be split.
+int spriteconv_split_layout(const char* layout, std::size_t size) {
+  return Run({""}, [&] {
+    outcome.text = layouts::SplitLayout(layouts::Parse(View(layout, size))).spec();
+  });
+}
+
 // The preview of `text` in `layout` (a preset's name or a spec), to be
 // shown at `zoom` or lower (preview::FitOnScreen), with the options of
 // PreviewOptions (`width` 0 takes the default). On success the image's size,

@@ -233,10 +233,20 @@
       to, source);
   }
 
-  // Halves are values of one plane, as far as anyone can tell.
-  function onSplitValuesClick() {
+  // The layout a field's text is in, as far as the page knows: the
+  // preview's while it shows that field, the result's for the result, one
+  // plane for any other.
+  function layoutOf(source) {
+    if ($('PreviewSource').value === source) return $('PreviewLayout').value;
+    return (source === 'Text7' && resultLayout) || api.planesLayouts[0];
+  }
+
+  // The halves draw the same picture, in the split layout.
+  async function onSplitValuesClick() {
+    if (!(await ready)) return;
     const source = layoutSource();
-    convert(layoutSection, (a) => a.split($(source).value), null, source);
+    const layout = api.splitLayout(layoutOf(source)) ?? api.planesLayouts[0];
+    convert(layoutSection, (a) => a.split($(source).value), layout, source);
   }
 
   // A layout that can't be used: said under the section, with the focus on

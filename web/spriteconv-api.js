@@ -144,6 +144,14 @@
         return run([data], (t) => module._spriteconv_split(t.pointer, t.size), result);
       },
 
+      // The layout that a text in `layout` is in once split: '0,1/8/2' for
+      // 'gb', null where `layout` is no layout or can't be split.
+      splitLayout(layout) {
+        const outcome = run([layout],
+          (l) => module._spriteconv_split_layout(l.pointer, l.size), () => ({spec: text()}));
+        return outcome.spec ?? null;
+      },
+
       // The layouts with a name, as the library lists them:
       // [{name: 'gb', spec: '0,1/8', systems: 'Game Boy and ...'}, ...].
       presets: Array.from({length: module._spriteconv_preset_count()}, (_, i) => {

@@ -839,6 +839,15 @@ class PageTest(unittest.TestCase):
         self.assertEqual(drawn(16, 8), nes)
         self.assertIsNone(self.field_attr('PreviewLayout', 'aria-invalid'))
 
+        # Split, the result is drawn in the split layout: the same picture
+        # from values of half the bits.
+        self.page.choose('LayoutSource', 'Text7')
+        self.page.click('SplitValues')
+        self.assertEqual(self.page.value('PreviewLayout'), '0,1/8/2')
+        WebDriverWait(self.driver, 5).until(
+            lambda d: '4 bits per value' in self.page.message())
+        self.assertEqual(drawn(16, 8), nes)
+
     def save_png(self):
         """Presses Save PNG once the preview has drawn, and gives the bytes
         of the file the browser downloads."""
