@@ -311,11 +311,7 @@ int PrintGoals(const bench::MedianReporter& reporter) {
 
 int main(int argc, char** argv) {
   RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  PrintGoals(reporter);
-  return 0;
+  return bench::RunAndTabulate(argc, argv, [](const bench::MedianReporter& reporter) {
+    PrintGoals(reporter);
+  });
 }

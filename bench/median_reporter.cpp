@@ -67,4 +67,15 @@ std::string FormatRatio(double ratio) {
   return buffer;
 }
 
+int RunAndTabulate(int argc, char** argv,
+                   const std::function<void(const MedianReporter&)>& table) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  table(reporter);
+  return 0;
+}
+
 }  // namespace bench

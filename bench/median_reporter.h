@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ class MedianReporter : public benchmark::ConsoleReporter {
   };
   std::map<std::string, Result> results_;
 };
+
+// Runs the benchmarks registered so far, with the options of the command
+// line, through a MedianReporter, then `table` with what it kept. Returns
+// main's exit status.
+int RunAndTabulate(int argc, char** argv,
+                   const std::function<void(const MedianReporter&)>& table);
 
 // "1.2 us", "3.45 ms"; "-" for a negative time.
 std::string FormatTime(double ns);

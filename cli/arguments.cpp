@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
 namespace cli {
@@ -22,10 +24,31 @@ namespace {
 
 // Everything the options set, whichever command takes them.
 struct Settings {
-  preview::Layout layout;
+  layouts::Layout layout;  // "0" unless chosen
+  preview::Options options;
+  std::optional<layouts::Layout> from;
+  std::optional<layouts::Layout> to;
   std::string png;
   int scale = 1;
+  std::string name = "sprite";  // of a new array
 };
+
+// Reads a layout's name or spec into `layout`; returns the layouts'
+// sentence where the text is no layout.
+std::optional<std::string> ReadLayout(std::string_view text, layouts::Layout& layout) {
+  try {
+    layout = layouts::Parse(text);
+  } catch (const layouts::LayoutError& error) {
+    return error.what();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadLayout(std::string_view text,
+                                      std::optional<layouts::Layout>& layout) {
+  layout.emplace();
+  return ReadLayout(text, *layout);
+}
 
 // How an option reads its value, and where it puts it.
 struct Switch {  // takes no value
@@ -62,50 +85,73 @@ struct Option {
   std::string_view help = {};
   Value value = {};
   std::string_view goes_with = {};  // another option, without which it is refused
+  std::string_view excludes = {};   // another option, with which it is refused
 };
 
 constexpr int kMaxScale = 64;
 
 const Option kOptions[] = {
+    {.name = "--from",
+     .value_name = "A",
+     .commands = {"convert"},
+     .help = "the layout the values are in",
+     .value = Text{"a layout",
+                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.from); }}},
+    {.name = "--to",
+     .value_name = "B",
+     .commands = {"convert"},
+     .help = "the layout to write them in, of the same planes",
+     .value = Text{"a layout",
+                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.to); }}},
+    {.name = "--layout",
+     .value_name = "SPEC",
+     .commands = {"preview", "encode", "repaint"},
+     .help = "the layout the values are in (default 0: one plane)",
+     .value = Text{"a layout",
+                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.layout); }},
+     .excludes = "--planes"},
     {.name = "--planes",
      .value_name = "N",
-     .commands = {"preview"},
-     .help = "{range} planes; the third is a mask. The values are\n"
-             "read one of each plane in turn (default 1)",
-     .value = Number{1, preview::kMaxPlanes, [](Settings& s, int n) { s.layout.planes = n; }}},
+     .commands = {"preview", "encode", "repaint"},
+     .help = "the layout as a number of planes, {range}: 1 is 0,\n"
+             "2 is 0,1 and 3 (two planes and a mask) is 0,1,m",
+     .value = Number{1, preview::kMaxPlanes,
+                     [](Settings& s, int n) { s.layout = preview::PlanesLayout(n); }}},
     {.name = "--bits",
      .value_name = "N",
-     .commands = {"preview"},
+     .commands = {"preview", "encode", "repaint"},
      .help = "bits per value, {range} (default: 4 x the digits of\n"
-             "the widest value)",
-     .value = Number{1, preview::kMaxBits, [](Settings& s, int n) { s.layout.bits = n; }}},
+             "the widest value; for encode, 8)",
+     .value = Number{1, preview::kMaxBits, [](Settings& s, int n) { s.options.bits = n; }}},
     {.name = "--width",
      .value_name = "N",
-     .commands = {"preview"},
-     .help = "values of each plane side by side in a pixel row,\n"
-             "{range} (default 1)",
+     .commands = {"preview", "encode", "repaint"},
+     .help = "tiles side by side in a row, {range}; without ROWS,\n"
+             "a tile is a block of each plane (default: 1 without\n"
+             "ROWS, else the most tiles up to 16 that fill each row)",
      .value = Number{1, preview::kMaxGroupsPerRow,
-                     [](Settings& s, int n) { s.layout.width = n; }}},
+                     [](Settings& s, int n) { s.options.width = n; }}},
     {.name = "--low-plane",
-     .commands = {"preview"},
-     .help = "the plane that gives bit 0 of a colour (default first)",
+     .commands = {"preview", "encode", "repaint"},
+     .help = "the plane that gives bit 0 of a colour: the lowest\n"
+             "(first) or the highest (second) (default first)",
      .value = Word{{"first", "second"},
                    [](Settings& s, std::size_t i) {
-                     s.layout.low_plane =
+                     s.options.low_plane =
                          i == 0 ? preview::LowPlane::kFirst : preview::LowPlane::kSecond;
                    }}},
     {.name = "--mask",
-     .commands = {"preview"},
+     .commands = {"preview", "encode", "repaint"},
      .help = "what a set mask bit makes a pixel (default transparent)",
      .value = Word{{"transparent", "opaque"},
                    [](Settings& s, std::size_t i) {
-                     s.layout.mask =
+                     s.options.mask =
                          i == 0 ? preview::MaskBit::kTransparent : preview::MaskBit::kOpaque;
                    }}},
     {.name = "--lsb-first",
-     .commands = {"preview"},
+     .commands = {"preview", "encode", "repaint"},
      .help = "bit 0 is the leftmost pixel (default: the highest bit)",
-     .value = Switch{[](Settings& s) { s.layout.bit_order = preview::BitOrder::kLsbFirst; }}},
+     .value = Switch{[](Settings& s) { s.options.bit_order = preview::BitOrder::kLsbFirst; }}},
     {.name = "-o",
      .value_name = "OUT.png",
      .commands = {"preview"},
@@ -122,6 +168,20 @@ const Option kOptions[] = {
      .help = "with -o, draw each pixel N x N, {range} (default 1)",
      .value = Number{1, kMaxScale, [](Settings& s, int n) { s.scale = n; }},
      .goes_with = "-o"},
+    {.name = "--name",
+     .value_name = "NAME",
+     .commands = {"encode"},
+     .help = "the new array's name, a C identifier (default sprite)",
+     .value = Text{"a name",
+                   [](Settings& s, std::string_view name) -> std::optional<std::string> {
+                     try {
+                       preview::CheckArrayName(name);
+                     } catch (const std::invalid_argument& error) {
+                       return error.what();
+                     }
+                     s.name = name;
+                     return std::nullopt;
+                   }}},
     {.name = "--help",
      .alias = "-h",
      .value = Action{[]() -> Invocation { return ShowHelp{}; }}},
@@ -135,12 +195,17 @@ struct CommandShape {
   std::size_t max_operands;
   std::string_view help;  // lines broken with "\n"
   Invocation (*invocation)(const Settings&, std::vector<std::string> operands);
+  // The options as the usage lines show them; empty: "[OPTIONS]" where it
+  // takes any.
+  std::string_view options = {};
+  // Operands that must be given (the others may be left to standard input).
+  std::size_t required_operands = 0;
 };
 
 const CommandShape kCommands[] = {
     {"join", "[FILE]", 1, 1, "join each pair of byte values into one 16-bit value",
      [](const Settings&, std::vector<std::string> operands) -> Invocation {
-       return Conversion{Command::kJoin, std::move(operands)};
+       return Conversion{Command::kJoin, std::move(operands), {}, {}};
      }},
     {"interleave", "LAYERS [MASK]", 1, 2,
      "take one value from layer 1 and one from layer 2 in turn;\n"
@@ -148,14 +213,49 @@ const CommandShape kCommands[] = {
      "at the first \"};\", other text at its middle. With MASK, a\n"
      "third value from the mask follows.",
      [](const Settings&, std::vector<std::string> operands) -> Invocation {
-       return Conversion{Command::kInterleave, std::move(operands)};
+       return Conversion{Command::kInterleave, std::move(operands), {}, {}};
      }},
+    {"convert", "[FILE]", 1, 1,
+     "move the values from the order of layout A to that of B;\n"
+     "only the values move, every other byte stays",
+     [](const Settings& s, std::vector<std::string> operands) -> Invocation {
+       if (!s.from || !s.to) return UsageError{"convert needs --from and --to"};
+       try {
+         // Layouts of different planes are refused before any text is read.
+         layouts::Convert("", *s.from, *s.to);
+       } catch (const layouts::LayoutError& error) {
+         return UsageError{error.what()};
+       }
+       return Conversion{Command::kConvert, std::move(operands), *s.from, *s.to};
+     },
+     "--from A --to B"},
+    {"split", "[FILE]", 1, 1, "split each value into two of half its width, the inverse\nof join",
+     [](const Settings&, std::vector<std::string> operands) -> Invocation {
+       return Conversion{Command::kSplit, std::move(operands), {}, {}};
+     }},
+    {"layouts", "", 0, 0, "list the layouts that have names, with their specs\nand the systems they serve",
+     [](const Settings&, std::vector<std::string>) -> Invocation { return ShowLayouts{}; }},
     {"preview", "[FILE]", 1, 1,
      "draw the values as pixels: in the terminal, two pixel rows\n"
      "to a line, or into a PNG file with -o",
      [](const Settings& s, std::vector<std::string> operands) -> Invocation {
-       return Preview{std::move(operands[0]), s.layout, s.png, s.scale};
+       return Preview{std::move(operands[0]), s.layout, s.options, s.png, s.scale};
      }},
+    {"encode", "IMAGE.png", 1, 1,
+     "write the picture's pixels as a new array, the inverse of\n"
+     "preview with the same options",
+     [](const Settings& s, std::vector<std::string> operands) -> Invocation {
+       return NewArray{std::move(operands[0]), s.layout, s.options, s.name};
+     },
+     {}, 1},
+    {"repaint", "FILE IMAGE.png", 2, 2,
+     "write FILE with its values repainted from the picture, a\n"
+     "preview of FILE with the same options that was edited;\n"
+     "only the digits that change are written",
+     [](const Settings& s, std::vector<std::string> operands) -> Invocation {
+       return Repainting{std::move(operands[0]), std::move(operands[1]), s.layout, s.options};
+     },
+     {}, 2},
 };
 
 // What --help says between the usage lines and the commands.
@@ -168,7 +268,14 @@ constexpr std::string_view kHelpEnd =
     "A missing FILE or LAYERS, or -, reads standard input (at most one input\n"
     "may be -). The result goes to standard output, and only when the whole\n"
     "conversion succeeds. Refused input is reported on standard error as\n"
-    "FILE:LINE:COLUMN: reason.\n"
+    "FILE:LINE:COLUMN: reason, or IMAGE.png: X, Y: reason for a pixel.\n"
+    "\n"
+    "A layout (SPEC, A, B) is a name that 'layouts' lists, or MAP[/ROWS[/BLOCK]]:\n"
+    "MAP lists planes 0 to 7 and m (the mask), \",\" between planes that take\n"
+    "turns a block at a time, \";\" between groups that follow each other a\n"
+    "tile at a time; ROWS is the blocks of each plane in a tile (none: the\n"
+    "whole sprite is one tile) and BLOCK the values in a block (default 1).\n"
+    "nes is 0;1/8: a tile's 8 values of plane 0, then its 8 of plane 1.\n"
     "\n"
     "Exit status: 0 on success, 1 when the input is refused or can't be read,\n"
     "2 for a usage error.\n";
@@ -367,10 +474,20 @@ Invocation ParseArguments(std::span<const std::string_view> args) {
   if (operands.size() > command->max_operands) {
     return Usage("too many operands for '" + std::string(command->name) + "'");
   }
+  if (operands.size() < command->required_operands) {
+    return Usage("'" + std::string(command->name) + "' takes " +
+                 std::string(command->operands));
+  }
+  const auto was_given = [&given](std::string_view name) {
+    return std::find(given.begin(), given.end(), FindOption(name)) != given.end();
+  };
   for (const Option* option : given) {
-    if (!option->goes_with.empty() &&
-        std::find(given.begin(), given.end(), FindOption(option->goes_with)) == given.end()) {
+    if (!option->goes_with.empty() && !was_given(option->goes_with)) {
       return Usage(std::string(option->name) + " goes with " + std::string(option->goes_with));
+    }
+    if (!option->excludes.empty() && was_given(option->excludes)) {
+      return Usage(std::string(option->name) + " and " + std::string(option->excludes) +
+                   " can't be given together");
     }
   }
   while (operands.size() < command->min_operands) operands.emplace_back(kStandardInput);
@@ -388,11 +505,14 @@ std::string ShortUsage() {
   };
   for (const CommandShape& command : kCommands) {
     std::string words(command.name);
-    if (std::any_of(std::begin(kOptions), std::end(kOptions),
-                    [&](const Option& option) { return Takes(command, option); })) {
+    if (!command.options.empty()) {
+      words.append(" ").append(command.options);
+    } else if (std::any_of(std::begin(kOptions), std::end(kOptions),
+                           [&](const Option& option) { return Takes(command, option); })) {
       words += " [OPTIONS]";
     }
-    line(words + " " + std::string(command.operands));
+    if (!command.operands.empty()) words.append(" ").append(command.operands);
+    line(words);
   }
   std::string own;
   for (const Option& option : kOptions) {
@@ -414,16 +534,22 @@ std::string HelpText() {
   for (const CommandShape& command : kCommands) {
     text += Entry(command.name, longest + 4, command.help);
   }
-  for (const CommandShape& command : kCommands) {
-    std::string entries;
-    for (const Option& option : kOptions) {
-      if (!Takes(command, option)) continue;
-      std::string head(option.name);
-      if (TakesAValue(option)) head.append(" ").append(ValueName(option));
-      entries += Entry(head, kOptionHelpColumn, HelpOf(option));
+  // Each option once, under the commands that take it: the table keeps the
+  // options of the same commands together.
+  const std::array<std::string_view, 3>* heading = nullptr;
+  for (const Option& option : kOptions) {
+    if (option.commands.front().empty()) continue;
+    if (heading == nullptr || *heading != option.commands) {
+      heading = &option.commands;
+      std::string names = Listed(option.commands, "");
+      if (const std::size_t last_or = names.rfind(" or "); last_or != std::string::npos) {
+        names.replace(last_or, 4, " and ");
+      }
+      text += "\nOptions of " + names + ":\n";
     }
-    if (entries.empty()) continue;
-    text += "\nOptions of " + std::string(command.name) + ":\n" + entries;
+    std::string head(option.name);
+    if (TakesAValue(option)) head.append(" ").append(ValueName(option));
+    text += Entry(head, kOptionHelpColumn, HelpOf(option));
   }
   text += '\n';
   text += kHelpEnd;

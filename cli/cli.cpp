@@ -6,6 +6,7 @@
 #include <string>
 
 #include "conversions/conversions.h"
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
 namespace cli {
@@ -20,8 +21,8 @@ std::string_view SkipByteOrderMark(std::string_view text) {
   return text;
 }
 
-std::string Convert(Command command, std::span<const std::string_view> inputs) {
-  switch (command) {
+std::string Convert(const Conversion& conversion, std::span<const std::string_view> inputs) {
+  switch (conversion.command) {
     case Command::kJoin:
       return conversions::JoinBytePairs(SkipByteOrderMark(inputs[0]));
     case Command::kInterleave:
@@ -29,8 +30,28 @@ std::string Convert(Command command, std::span<const std::string_view> inputs) {
                  ? conversions::InterleavePlanes(SkipByteOrderMark(inputs[0]))
                  : conversions::InterleavePlanes(SkipByteOrderMark(inputs[0]),
                                                  SkipByteOrderMark(inputs[1]));
+    case Command::kConvert:
+      return layouts::Convert(SkipByteOrderMark(inputs[0]), conversion.from, conversion.to);
+    case Command::kSplit:
+      return layouts::Split(SkipByteOrderMark(inputs[0]));
   }
   return {};
+}
+
+std::string LayoutsText() {
+  std::size_t name_width = 0;
+  std::size_t spec_width = 0;
+  for (const layouts::Preset& preset : layouts::kPresets) {
+    name_width = std::max(name_width, preset.name.size());
+    spec_width = std::max(spec_width, preset.spec.size());
+  }
+  std::string text;
+  for (const layouts::Preset& preset : layouts::kPresets) {
+    text.append(preset.name).append(name_width + 2 - preset.name.size(), ' ');
+    text.append(preset.spec).append(spec_width + 2 - preset.spec.size(), ' ');
+    text.append(preset.systems).push_back('\n');
+  }
+  return text;
 }
 
 std::string_view LineBreakAfter(std::string_view result) {

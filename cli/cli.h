@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "conversions/conversions.h"
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
 namespace cli {
@@ -25,47 +26,85 @@ inline constexpr std::string_view kProgram = "spriteconv-cli";
 inline constexpr std::string_view kStandardInput = "-";
 inline constexpr std::string_view kStandardOutput = "-";
 
-enum class Command { kJoin, kInterleave };
+enum class Command { kJoin, kInterleave, kConvert, kSplit };
 
 // A conversion to run. `inputs` holds one name per input, in the command's
 // order (FILE; or LAYERS then MASK), "-" for standard input; a missing FILE
-// or LAYERS is already "-".
+// or LAYERS is already "-". `from` and `to` are the layouts of kConvert,
+// which have the same planes.
 struct Conversion {
   Command command;
   std::vector<std::string> inputs;
+  layouts::Layout from;
+  layouts::Layout to;
 };
 
 // A preview to draw: the values of `input` ("-" for standard input) as
-// pixels, laid out as `layout` says; in the terminal, or into the PNG file
+// pixels, in `layout` with `options`; in the terminal, or into the PNG file
 // `png` ("-": standard output) with each pixel `scale` x `scale`.
 struct Preview {
   std::string input;
-  preview::Layout layout;
+  layouts::Layout layout;
+  preview::Options options;
   std::string png;  // empty: draw in the terminal
   int scale = 1;
 };
 
+// A picture to write back into values: the PNG file `image` ("-" for
+// standard input) read in `layout` with `options`, into a new array named
+// `name`.
+struct NewArray {
+  std::string image;
+  layouts::Layout layout;
+  preview::Options options;
+  std::string name;
+};
+
+// ... or into the values of the text `text` ("-" for standard input), whose
+// preview the picture must match in size.
+struct Repainting {
+  std::string text;
+  std::string image;
+  layouts::Layout layout;
+  preview::Options options;
+};
+
 struct ShowHelp {};
 struct ShowVersion {};
+struct ShowLayouts {};
 struct UsageError {
   std::string message;  // one line, without the program's name
 };
 
-using Invocation =
-    std::variant<Conversion, Preview, ShowHelp, ShowVersion, UsageError>;
+using Invocation = std::variant<Conversion, Preview, NewArray, Repainting, ShowHelp,
+                                ShowVersion, ShowLayouts, UsageError>;
 
 // Reads the arguments that follow the program's name. Options may stand
 // anywhere before "--", and the first option decides: "--help" (or "-h") and
 // "--version" show their text, an option that is wrong is a usage error.
 // The options of "preview" take their value as the next argument or after
-// "=": "--planes 2", "--planes=2", "-o out.png".
+// "=": "--planes 2", "--planes=2", "-o out.png". A layout is a name or a
+// spec that layouts::Parse reads; one it refuses, and two layouts of
+// "convert" with different planes, are usage errors with the layouts'
+// sentence.
 //
 //   {"join"}                              -> Conversion{kJoin, {"-"}}
-//   {"preview", "--planes", "2", "t.h"}   -> Preview{"t.h", {.planes = 2}}
-//   {"preview", "-o", "t.png", "--scale=4"} -> Preview{"-", {}, "t.png", 4}
+//   {"convert", "--from", "nes", "--to=gb"} -> Conversion{kConvert, {"-"},
+//                                              nes, gb}
+//   {"preview", "--planes", "2", "t.h"}   -> Preview{"t.h", "0,1"}
+//   {"preview", "--layout", "nes", "t.h"} -> Preview{"t.h", nes}
+//   {"preview", "-o", "t.png", "--scale=4"} -> Preview{"-", "0", {}, "t.png", 4}
 //   {"preview", "--planes", "4"}          -> UsageError (1, 2 or 3)
+//   {"preview", "--planes", "2", "--layout", "gb"} -> UsageError (one or the
+//                                            other)
 //   {"preview", "--scale", "4"}           -> UsageError (--scale needs -o)
 //   {"join", "--planes", "2"}             -> UsageError (an option of preview)
+//   {"convert", "--from", "nes", "--to", "snes4"} -> UsageError (planes)
+//   {"encode", "--layout=gb", "--name", "hero", "hero.png"}
+//                                         -> NewArray{"hero.png", gb, {}, "hero"}
+//   {"encode", "--name", "2hero", "a.png"} -> UsageError (no C identifier)
+//   {"repaint", "tiles.h", "tiles.png"}   -> Repainting{"tiles.h", "tiles.png", "0"}
+//   {"repaint", "tiles.h"}                -> UsageError (IMAGE.png missing)
 Invocation ParseArguments(std::span<const std::string_view> args);
 
 // The usage lines shown with a usage error.
@@ -76,10 +115,16 @@ std::string HelpText();
 // `text` without a UTF-8 byte-order mark at its start.
 std::string_view SkipByteOrderMark(std::string_view text);
 
-// Runs `command` on the texts read from its inputs (as many as
+// Runs `conversion` on the texts read from its inputs (as many as
 // ParseArguments gave names, byte-order marks included) and returns the
 // result. Throws conversions::ConversionError for refused input.
-std::string Convert(Command command, std::span<const std::string_view> inputs);
+std::string Convert(const Conversion& conversion, std::span<const std::string_view> inputs);
+
+// What "layouts" shows: a line for each of layouts::kPresets, its name, its
+// spec and the systems it serves, in columns.
+//
+//   "gb             0,1/8              Game Boy and Game Boy Color, ...\n"
+std::string LayoutsText();
 
 // What follows a result on standard output: a line break where the result
 // does not end with one, otherwise nothing.

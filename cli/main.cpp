@@ -1,6 +1,6 @@
-// spriteconv-cli: runs the sprite data conversions, or draws a preview, on
-// files or standard input and writes the result to standard output (or a
-// preview's PNG to its file).
+// spriteconv-cli: runs the sprite data conversions, draws a preview, or
+// writes a picture back into values, on files or standard input, and writes
+// the result to standard output (or a preview's PNG to its file).
 
 #include <unistd.h>
 
@@ -22,6 +22,7 @@
 #include "cli/files.h"
 #include "cli/png.h"
 #include "conversions/conversions.h"
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
 namespace {
@@ -74,7 +75,8 @@ int RunPreview(const cli::Preview& request) {
   if (!Read(names, inputs)) return kFailure;
   preview::Image image;
   try {
-    image = preview::Draw(cli::SkipByteOrderMark(inputs[0].view()), request.layout);
+    image = preview::Draw(cli::SkipByteOrderMark(inputs[0].view()), request.layout,
+                          request.options);
   } catch (const preview::PreviewError& error) {
     const std::string_view texts[] = {inputs[0].view()};
     Refuse(cli::DescribeRefusal(names, texts, error.place(), error.what()));
@@ -99,6 +101,74 @@ int RunPreview(const cli::Preview& request) {
   return kSuccess;
 }
 
+// A picture's refusal: "IMAGE.png: 3, 5: reason", or "IMAGE.png: reason"
+// where no pixel is at fault; standard input is "<stdin>".
+void RefusePicture(const std::string& name, const std::string& sentence,
+                   const preview::PictureError* pixel = nullptr) {
+  std::string line = name == cli::kStandardInput ? std::string("<stdin>") : name;
+  line += ": ";
+  if (pixel != nullptr && pixel->has_pixel()) {
+    line += std::to_string(pixel->x()) + ", " + std::to_string(pixel->y()) + ": ";
+  }
+  Refuse(line + sentence);
+}
+
+// The preview's image of the PNG read as `text`, or nothing where it is
+// refused (said here).
+std::optional<preview::Image> ReadPicture(const std::string& name, std::string_view bytes,
+                                          const layouts::Layout& layout) {
+  try {
+    return cli::ImageOf(cli::DecodePng(bytes), layout);
+  } catch (const preview::PictureError& error) {
+    RefusePicture(name, error.what(), &error);
+  } catch (const std::runtime_error& error) {
+    RefusePicture(name, error.what());
+  }
+  return std::nullopt;
+}
+
+int RunNewArray(const cli::NewArray& request) {
+  const std::string names[] = {request.image};
+  std::vector<cli::InputText> inputs;
+  if (!Read(names, inputs)) return kFailure;
+  const std::optional<preview::Image> picture =
+      ReadPicture(request.image, inputs[0].view(), request.layout);
+  if (!picture) return kFailure;
+  std::string text;
+  try {
+    text = preview::NewData(*picture, request.layout, request.options, request.name);
+  } catch (const preview::PictureError& error) {
+    RefusePicture(request.image, error.what(), &error);
+    return kFailure;
+  }
+  return WriteOutput(text);
+}
+
+int RunRepaint(const cli::Repainting& request) {
+  const std::string names[] = {request.text, request.image};
+  std::vector<cli::InputText> inputs;
+  if (!Read(names, inputs)) return kFailure;
+  const std::optional<preview::Image> picture =
+      ReadPicture(request.image, inputs[1].view(), request.layout);
+  if (!picture) return kFailure;
+  const std::string_view text = inputs[0].view();
+  const std::string_view values = cli::SkipByteOrderMark(text);
+  std::string result;
+  try {
+    // The byte-order mark stays, as every byte but the digits does.
+    result = std::string(text.substr(0, text.size() - values.size()));
+    result += preview::Repaint(values, *picture, request.layout, request.options);
+  } catch (const preview::PictureError& error) {
+    RefusePicture(request.image, error.what(), &error);
+    return kFailure;
+  } catch (const conversions::ConversionError& error) {  // the text's
+    const std::string_view texts[] = {text};
+    Refuse(cli::DescribeRefusal(names, texts, error.place(), error.what()));
+    return kFailure;
+  }
+  return WriteOutput(result);
+}
+
 int Run(const cli::Conversion& conversion) {
   std::vector<cli::InputText> inputs;
   if (!Read(conversion.inputs, inputs)) return kFailure;
@@ -106,7 +176,7 @@ int Run(const cli::Conversion& conversion) {
   for (const cli::InputText& input : inputs) texts.push_back(input.view());
   std::string result;
   try {
-    result = cli::Convert(conversion.command, texts);
+    result = cli::Convert(conversion, texts);
   } catch (const conversions::ConversionError& error) {
     Refuse(cli::DescribeRefusal(conversion.inputs, texts, error.place(), error.what()));
     return kFailure;
@@ -132,11 +202,20 @@ int main(int argc, char** argv) {
     if (std::holds_alternative<cli::ShowHelp>(invocation)) {
       return WriteOutput(cli::HelpText());
     }
+    if (std::holds_alternative<cli::ShowLayouts>(invocation)) {
+      return WriteOutput(cli::LayoutsText());
+    }
     if (std::holds_alternative<cli::ShowVersion>(invocation)) {
       return WriteOutput(std::string(cli::kProgram) + " " + SPRITECONV_VERSION + "\n");
     }
     if (const auto* preview = std::get_if<cli::Preview>(&invocation)) {
       return RunPreview(*preview);
+    }
+    if (const auto* new_array = std::get_if<cli::NewArray>(&invocation)) {
+      return RunNewArray(*new_array);
+    }
+    if (const auto* repainting = std::get_if<cli::Repainting>(&invocation)) {
+      return RunRepaint(*repainting);
     }
     return Run(std::get<cli::Conversion>(invocation));
   } catch (const std::bad_alloc&) {

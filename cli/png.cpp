@@ -3,13 +3,105 @@
 #include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace cli {
+namespace {
+
+// Reading with libpng: libpng reports a failure by longjmp to the setjmp of
+// its caller, so the two functions below that call it hold nothing that
+// needs destroying, and every buffer they fill is made before by their
+// caller.
+
+// What libpng reads from, and the sentence of its failure.
+struct ReadState {
+  const unsigned char* bytes = nullptr;
+  std::size_t size = 0;
+  std::size_t at = 0;
+  char failure[160] = {};
+};
+
+void ReadBytes(png_structp png, png_bytep out, std::size_t count) {
+  auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+  if (count > state->size - state->at) png_error(png, "the file ends inside the picture");
+  std::memcpy(out, state->bytes + state->at, count);
+  state->at += count;
+}
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+  std::snprintf(state->failure, sizeof state->failure, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+// The header of a PNG, as read.
+struct Header {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int bit_depth = 0;
+  int colour_type = 0;
+  bool key_colour = false;  // a tRNS chunk in a grey or RGB PNG
+  int palette_entries = 0;
+  png_color palette[256] = {};
+  int alpha_entries = 0;
+  png_byte palette_alpha[256] = {};
+};
+
+// Reads the header into `header`; false where libpng failed.
+bool ReadHeader(png_structp png, png_infop info, Header* header) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_info(png, info);
+  png_get_IHDR(png, info, &header->width, &header->height, &header->bit_depth,
+               &header->colour_type, nullptr, nullptr, nullptr);
+  png_bytep alpha = nullptr;
+  int alpha_entries = 0;
+  if (png_get_tRNS(png, info, &alpha, &alpha_entries, nullptr) != 0) {
+    if (header->colour_type == PNG_COLOR_TYPE_PALETTE) {
+      header->alpha_entries = std::min(alpha_entries, 256);
+      std::memcpy(header->palette_alpha, alpha, static_cast<std::size_t>(header->alpha_entries));
+    } else {
+      header->key_colour = true;
+    }
+  }
+  png_colorp palette = nullptr;
+  if (png_get_PLTE(png, info, &palette, &header->palette_entries) != 0) {
+    header->palette_entries = std::min(header->palette_entries, 256);
+    std::memcpy(header->palette, palette,
+                sizeof(png_color) * static_cast<std::size_t>(header->palette_entries));
+  }
+  return true;
+}
+
+// Reads the pixels into `rows`, one pointer a row, as RGBA or, for an
+// indexed PNG, as entries; false where libpng failed.
+bool ReadPixels(png_structp png, png_infop info, const Header* header, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  if (header->colour_type == PNG_COLOR_TYPE_PALETTE) {
+    png_set_packing(png);  // entries of 1, 2 or 4 bits to a byte each
+  } else {
+    png_set_expand_gray_1_2_4_to_8(png);
+    if (header->key_colour) png_set_tRNS_to_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
 
 std::string EncodePng(const preview::Image& image, int scale) {
   const std::size_t factor = scale < 1 ? 1 : static_cast<std::size_t>(scale);
@@ -63,6 +155,66 @@ std::string EncodePng(const preview::Image& image, int scale) {
   const std::string message = png.message;
   png_image_free(&png);
   throw std::runtime_error("libpng could not write the image: " + message);
+}
+
+PngPixels DecodePng(std::string_view bytes) {
+  ReadState state;
+  state.bytes = reinterpret_cast<const unsigned char*>(bytes.data());
+  state.size = bytes.size();
+  if (bytes.size() < 8 || png_sig_cmp(state.bytes, 0, 8) != 0) {
+    throw std::runtime_error("The file is no PNG.");
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  struct Free {
+    png_structp* png;
+    png_infop* info;
+    ~Free() { png_destroy_read_struct(png, info, nullptr); }
+  } free_later{&png, &info};
+  if (png == nullptr || info == nullptr) throw std::bad_alloc();
+  png_set_read_fn(png, &state, ReadBytes);
+  png_set_user_limits(png, static_cast<png_uint_32>(kMaxPngSide),
+                      static_cast<png_uint_32>(kMaxPngSide));
+
+  const auto broken = [&state] {
+    return std::runtime_error(std::string("The PNG can't be read: libpng says \"") +
+                              state.failure + "\".");
+  };
+  Header header;
+  if (!ReadHeader(png, info, &header)) throw broken();
+  if (header.bit_depth > 8) {
+    throw std::runtime_error("The PNG has 16 bits a channel; save it with 8 bits a channel "
+                             "(or as an indexed PNG) to write it back into values.");
+  }
+  PngPixels out;
+  out.width = header.width;
+  out.height = header.height;
+  if (out.height != 0 && out.width > preview::kMaxPixels / out.height) {
+    throw std::runtime_error("The picture is " + std::to_string(out.width) + " × " +
+                             std::to_string(out.height) + " pixels, more than the " +
+                             std::to_string(preview::kMaxPixels) + " that the preview takes.");
+  }
+  out.indexed = header.colour_type == PNG_COLOR_TYPE_PALETTE;
+  const std::size_t channels = out.indexed ? 1 : 4;
+  out.pixels.resize(out.width * out.height * channels);
+  std::vector<png_bytep> rows(out.height);
+  for (std::size_t y = 0; y < out.height; ++y) {
+    rows[y] = out.pixels.data() + y * out.width * channels;
+  }
+  if (!ReadPixels(png, info, &header, rows.data())) throw broken();
+  for (int i = 0; i < header.palette_entries; ++i) {
+    const png_color& colour = header.palette[i];
+    out.palette.push_back(
+        {colour.red, colour.green, colour.blue, i < header.alpha_entries ? header.palette_alpha[i]
+                                                                         : png_byte{255}});
+  }
+  return out;
+}
+
+preview::Image ImageOf(const PngPixels& png, const layouts::Layout& layout) {
+  return png.indexed
+             ? preview::ImageFromIndices(png.pixels, png.width, png.height, png.palette, layout)
+             : preview::ImageFromRgba(png.pixels, png.width, png.height, layout);
 }
 
 }  // namespace cli

@@ -1,11 +1,16 @@
-// A drawn preview as a PNG file, encoded by libpng.
+// A drawn preview as a PNG file, encoded by libpng, and a PNG file's pixels
+// read by libpng, to be written back into values.
 
 #ifndef SPRITECONV_CLI_PNG_H_
 #define SPRITECONV_CLI_PNG_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
 namespace cli {
@@ -21,6 +26,32 @@ inline constexpr std::size_t kMaxPngPixels = std::size_t{1} << 28;
 // have alpha 0. Throws std::runtime_error, with a sentence, for an image
 // larger than the limits above once scaled, or when libpng fails.
 std::string EncodePng(const preview::Image& image, int scale);
+
+// A PNG file's pixels as they are stored, row by row from the top: red,
+// green, blue and alpha, 4 bytes a pixel; or for an indexed PNG its palette
+// entries, a byte a pixel, and its palette (alpha from its tRNS chunk). No
+// gamma or colour correction is applied: a pixel is the numbers in the file.
+struct PngPixels {
+  std::size_t width = 0;
+  std::size_t height = 0;
+  bool indexed = false;
+  std::vector<std::uint8_t> pixels;
+  std::vector<preview::Rgba> palette;
+};
+
+// Reads a PNG file's bytes. PNGs of 8 bits a channel or fewer are read: grey
+// (1, 2 and 4 bits scaled to 8 exactly, as PNG defines), grey and alpha,
+// RGB and RGBA as RGBA (a colour made transparent by a tRNS chunk gets alpha
+// 0, others 255), indexed PNGs as their entries. Throws std::runtime_error,
+// with a sentence, for bytes that are no PNG or a broken one, 16 bits a
+// channel, and a picture of more than preview::kMaxPixels pixels or more
+// than kMaxPngSide a side.
+PngPixels DecodePng(std::string_view bytes);
+
+// The preview's image of `png` for `layout`: preview::ImageFromIndices for
+// an indexed PNG, preview::ImageFromRgba for the others. Throws what they
+// throw.
+preview::Image ImageOf(const PngPixels& png, const layouts::Layout& layout);
 
 }  // namespace cli
 

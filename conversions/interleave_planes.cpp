@@ -171,16 +171,18 @@ std::string InterleavePlanesByTokens(std::string_view layers, const std::string_
   Plane planes[3] = {cut.layer1, cut.layer2, {}};
   int plane_count = 2;
   if (mask) {
-    const Survey survey = Walk(*mask, 0, mask->size(), [](const Token&) {});
+    // Where the values the mask lacks would follow: behind its last value,
+    // or at its end when it has none.
+    std::size_t missing_at = mask->size();
+    const Survey survey = Walk(*mask, 0, mask->size(), [&](const Token& t) {
+      if (t.kind == Token::kValue) missing_at = t.end;
+    });
     CheckSurvey(*mask, survey, Input::kMask, "the mask");
     if (survey.values != cut.count1) {
       const std::string sentence =
           sentences::CountsDiffer("the mask", survey.values, cut.count1);
       if (survey.values < cut.count1) {
-        sentences::Refuse(sentence,
-                          PlaceOf(Input::kText,
-                                  NthValue(layers, cut.layer1.begin, cut.layer1.end,
-                                           survey.values + 1)));
+        sentences::Refuse(sentence, {Input::kMask, missing_at, missing_at});
       }
       sentences::Refuse(sentence, PlaceOf(Input::kMask, NthValue(*mask, 0, mask->size(),
                                                                  cut.count1 + 1)));

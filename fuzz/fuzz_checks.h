@@ -145,21 +145,25 @@ struct Arguments {
 };
 
 // What holds for the place of every refusal: it names an argument the
-// conversion has, lies within it and is not empty; where it covers a value,
-// it starts at that value's "0x".
+// conversion has and lies within it; where it covers a value, it starts at
+// that value's "0x". It is empty only for a mask short of values, and then
+// stands where the missing values would follow: right behind the mask's last
+// value, or at its end when it has none.
 inline void CheckPlace(const conversions::Place& place, const Arguments& arguments) {
   const bool mask = place.input == conversions::Input::kMask;
   Check(!mask || arguments.mask.has_value(),
         "a refusal names the mask of a conversion that has none");
   const std::string_view argument = mask ? *arguments.mask : arguments.text;
-  if (argument.empty()) {
-    Check(place.begin == 0 && place.end == 0,
-          "a refusal's place lies outside its empty argument");
+  Check(place.begin <= place.end && place.end <= argument.size(),
+        "a refusal's place lies outside its argument");
+  const std::vector<Span> values = ReadCText(argument).values;
+  if (place.begin == place.end) {
+    Check(mask, "a refusal's place is empty and not in a mask");
+    Check(place.begin == (values.empty() ? argument.size() : values.back().end),
+          "an empty place in the mask is not where its missing values follow");
     return;
   }
-  Check(place.begin < place.end && place.end <= argument.size(),
-        "a refusal's place is empty or lies outside its argument");
-  for (const Span& value : ReadCText(argument).values) {
+  for (const Span& value : values) {
     if (value.end > place.begin && value.begin < place.end) {
       Check(value.begin == place.begin,
             "a refusal's place covers a value but does not start at its \"0x\"");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz_checks.h"
+#include "layout_drawing.h"
 #include "layouts/layouts.h"
 #include "planes_checks.h"
 
@@ -128,41 +129,6 @@ void CheckSplit(std::string_view text) {
               "joining what Split gave did not give the text");
 }
 
-// A layout of `planes` drawn from fuzz data: the planes shuffled into
-// groups, few rows and small blocks, so that tiles fill often; and its
-// spec, sometimes with spaces.
-Layout DrawLayout(FuzzedDataProvider& data, std::vector<Plane> planes) {
-  for (std::size_t i = planes.size(); i > 1; --i) {
-    std::swap(planes[i - 1], planes[data.ConsumeIntegralInRange<std::size_t>(0, i - 1)]);
-  }
-  const bool spaces = data.ConsumeIntegralInRange(0, 7) == 0;
-  std::string spec;
-  std::vector<std::vector<Plane>> groups(1);
-  for (std::size_t i = 0; i < planes.size(); ++i) {
-    if (i > 0 && data.ConsumeBool()) {
-      spec += ';';
-      groups.emplace_back();
-    } else if (i > 0) {
-      spec += ',';
-    }
-    if (spaces) spec += ' ';
-    spec += planes[i] == layouts::kMask ? 'm' : static_cast<char>('0' + planes[i]);
-    groups.back().push_back(planes[i]);
-  }
-  const auto rows = data.ConsumeIntegralInRange<std::size_t>(0, 4);
-  const auto block = data.ConsumeIntegralInRange<std::size_t>(1, 3);
-  if (rows > 0 || block > 1 || data.ConsumeBool()) spec += "/" + std::to_string(rows);
-  if (block > 1) spec += (spaces ? " / " : "/") + std::to_string(block);
-
-  const Layout layout = layouts::Parse(spec);
-  fuzz::Check(layout.groups() == groups && layout.rows() == rows &&
-                  layout.block() == block,
-              "a drawn spec was read as another layout");
-  fuzz::Check(layouts::Parse(layout.spec()).spec() == layout.spec(),
-              "a spec read back gave another layout");
-  return layout;
-}
-
 // Array text of `count` values amid comments, names and separators that
 // real exports hold.
 std::string DrawText(FuzzedDataProvider& data, std::size_t count) {
@@ -182,19 +148,14 @@ std::string DrawText(FuzzedDataProvider& data, std::size_t count) {
 }
 
 void CheckDrawn(FuzzedDataProvider& data) {
-  static constexpr Plane kAll[] = {0, 1, 2, 3, 4, 5, 6, 7, layouts::kMask};
-  std::vector<Plane> planes;
-  const auto chosen = data.ConsumeIntegralInRange<unsigned>(1, 511);
-  for (unsigned p = 0; p < 9; ++p) {
-    if (chosen >> p & 1) planes.push_back(kAll[p]);
-  }
-  const Layout from = DrawLayout(data, planes);
+  std::vector<Plane> planes = fuzz::DrawPlanes(data);
+  const Layout from = fuzz::DrawLayout(data, planes);
   if (data.ConsumeIntegralInRange(0, 15) == 0) {
     // Other planes: refused before the text is read.
     const Plane dropped = planes.front();
     planes.erase(planes.begin());
     if (planes.empty()) planes.push_back(dropped == layouts::kMask ? 0 : layouts::kMask);
-    const Layout other = DrawLayout(data, planes);
+    const Layout other = fuzz::DrawLayout(data, planes);
     try {
       layouts::Convert("0x /* never read", from, other);
       fuzz::Fail("layouts with different planes were converted");
@@ -202,7 +163,7 @@ void CheckDrawn(FuzzedDataProvider& data) {
     }
     return;
   }
-  const Layout to = DrawLayout(data, planes);
+  const Layout to = fuzz::DrawLayout(data, planes);
 
   // Whole tiles of both mostly, and now and then a few values more or less.
   const std::size_t unit_from = from.plane_count() * from.block() * std::max<std::size_t>(from.rows(), 1);

@@ -275,6 +275,18 @@ Layout Parse(std::string_view name_or_spec) {
   return layout;
 }
 
+Layout SplitLayout(const Layout& layout) {
+  if (2 * layout.block_ > kMaxNumber) {
+    throw LayoutError("Values split in two would need blocks of " +
+                      std::to_string(2 * layout.block_) + " values in " + layout.name() +
+                      ", more than " + std::to_string(kMaxNumber) + ".");
+  }
+  Layout split = layout;
+  split.block_ = 2 * layout.block_;
+  split.name_ = split.spec();
+  return split;
+}
+
 // ---------------------------------------------------------------------------
 // Tiles and the order
 

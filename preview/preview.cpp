@@ -1,6 +1,9 @@
 #include "preview/preview.h"
 
+#include <algorithm>
 #include <string>
+
+#include "model.h"
 
 namespace preview {
 namespace {
@@ -11,51 +14,18 @@ using conversions::Value;
 
 constexpr std::size_t kMaxDigits = kMaxBits / 4;
 
-static_assert(std::uint64_t{kMaxGroupsPerRow} * kMaxPlanes <= UINT32_MAX &&
-                  std::uint64_t{kMaxGroupsPerRow} * kMaxBits <= UINT32_MAX &&
-                  kMaxPixels <= UINT32_MAX / 4,
-              "every size that Draw and its callers work out (a row's values, "
-              "the image's width, its pixels as RGBA) fits a 32-bit size_t");
+static_assert(std::uint64_t{kMaxPixels} * 4 <= UINT32_MAX,
+              "an image's pixels, even as RGBA, fit a 32-bit size_t");
 
-std::string Count(std::size_t count, const char* noun) {
+std::string Count(std::uint64_t count, const char* noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-// "Value 3 (0xefgh)", for the start of a sentence.
-std::string Name(std::string_view text, std::size_t index, const Value& value) {
-  return "Value " + std::to_string(index + 1) + " (" +
-         conversions::Excerpt(text.substr(value.begin, value.end - value.begin)) +
-         ")";
+std::string IsOrAre(std::uint64_t count, const char* noun) {
+  return Count(count, noun) + (count == 1 ? " is" : " are");
 }
 
-Place PlaceOf(const Value& value) {
-  return Place{Input::kText, value.begin, value.end};
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void CheckLayout(const Layout& layout) {
-  if (layout.planes < 1 || layout.planes > kMaxPlanes) {
-    throw std::invalid_argument("Planes must be 1, 2 or 3, not " +
-                                std::to_string(layout.planes) + ".");
-  }
-  if (layout.bits < 0 || layout.bits > kMaxBits) {
-    throw std::invalid_argument(
-        "Bits per value must be from 1 to " + std::to_string(kMaxBits) +
-        ", or 0 for the width of the widest value, not " +
-        std::to_string(layout.bits) + ".");
-  }
-  if (layout.width < 1 || layout.width > kMaxGroupsPerRow) {
-    throw std::invalid_argument(
-        "Groups per row must be from 1 to " + std::to_string(kMaxGroupsPerRow) +
-        ", not " + std::to_string(layout.width) + ".");
-  }
-}
+Place PlaceOf(const Value& value) { return Place{Input::kText, value.begin, value.end}; }
 
 // A value read as a number, with its count of significant digits (those after
 // any leading zeros); the number holds only the last 16 of them.
@@ -66,139 +36,248 @@ struct Number {
 
 Number Read(std::string_view text, std::size_t index, const Value& value) {
   Number number;
-  if (value.end - value.begin <= 2) {  // "0x" alone is no number at all
-    throw PreviewError(
-        Name(text, index, value) + " is not a hexadecimal number.",
-        PlaceOf(value));
-  }
+  bool digits = value.end - value.begin > 2;  // "0x" alone is no number at all
   for (std::size_t at = value.begin + 2; at < value.end; ++at) {
-    const int digit = HexDigit(text[at]);
-    if (digit < 0) {
-      throw PreviewError(
-          Name(text, index, value) + " is not a hexadecimal number.",
-          PlaceOf(value));
-    }
-    if (number.significant_digits > 0 || digit != 0) {
-      ++number.significant_digits;
-    }
-    number.value = (number.value << 4) | static_cast<std::uint64_t>(digit);
+    const std::uint8_t digit = model::kDigitValue[static_cast<unsigned char>(text[at])];
+    if (digit == model::kNoDigit) digits = false;
+    if (number.significant_digits > 0 || digit != 0) ++number.significant_digits;
+    number.value = (number.value << 4) | digit;
+  }
+  if (!digits) {
+    throw PreviewError(model::NameOf(text, index, value) + " is not a hexadecimal number.",
+                       PlaceOf(value));
   }
   return number;
 }
 
-bool Fits(const Number& number, int bits) {
-  if (number.significant_digits > kMaxDigits) return false;
-  return bits >= kMaxBits || (number.value >> bits) == 0;
+// Paints each value's bits into its strip of `pixels`, which start as 0.
+void Paint(const model::Numbers& read, const layouts::Layout& layout,
+           const model::Geometry& geometry, const model::PlaneBits& planes,
+           const Options& options, Pixel* pixels) {
+  const layouts::Order order(layout, read.numbers.size());
+  layouts::SlotWalker slots(order);
+  model::StripWalker strips[layouts::kMask + 1] = {
+      model::StripWalker(geometry), model::StripWalker(geometry), model::StripWalker(geometry),
+      model::StripWalker(geometry), model::StripWalker(geometry), model::StripWalker(geometry),
+      model::StripWalker(geometry), model::StripWalker(geometry), model::StripWalker(geometry)};
+  const int bits = read.bits;
+  const bool msb_first = options.bit_order == BitOrder::kMsbFirst;
+  // A mask bit of this value leaves its pixel out.
+  const std::uint64_t leaves_out = options.mask == MaskBit::kTransparent ? 1 : 0;
+  for (const std::uint64_t number : read.numbers) {
+    const layouts::Plane plane = slots.Next().plane;
+    Pixel* out = pixels + strips[plane].Next();
+    // From the leftmost pixel: its bit, and the step to the next pixel's.
+    int shift = msb_first ? bits - 1 : 0;
+    const int step = msb_first ? -1 : 1;
+    if (plane == layouts::kMask) {
+      for (int x = 0; x < bits; ++x, shift += step) {
+        if (((number >> shift) & 1) == leaves_out) out[x] |= kTransparent;
+      }
+    } else {
+      const int bit = planes.bit[plane];
+      for (int x = 0; x < bits; ++x, shift += step) {
+        out[x] |= static_cast<Pixel>(((number >> shift) & 1) << bit);
+      }
+    }
+  }
+  if (planes.has_mask) {
+    std::replace_if(
+        pixels, pixels + geometry.width * geometry.height,
+        [](Pixel pixel) { return (pixel & kTransparent) != 0; }, kTransparent);
+  }
 }
 
 }  // namespace
 
-Image Draw(std::string_view text, const Layout& layout) {
-  CheckLayout(layout);
+namespace model {
 
-  conversions::ValueIndex values;
+std::string NameOf(std::string_view text, std::size_t index, const Value& value) {
+  return "Value " + std::to_string(index + 1) + " (" +
+         conversions::Excerpt(text.substr(value.begin, value.end - value.begin)) + ")";
+}
+
+void CheckOptions(const Options& options) {
+  if (options.bits < 0 || options.bits > kMaxBits) {
+    throw std::invalid_argument(
+        "Bits per value must be from 1 to " + std::to_string(kMaxBits) +
+        ", or 0 for the width of the widest value, not " + std::to_string(options.bits) + ".");
+  }
+  if (options.width < 0 || options.width > kMaxGroupsPerRow) {
+    throw std::invalid_argument("Groups per row must be from 1 to " +
+                                std::to_string(kMaxGroupsPerRow) +
+                                ", or 0 for the default, not " +
+                                std::to_string(options.width) + ".");
+  }
+}
+
+Numbers ReadNumbers(std::string_view text, const Options& options) {
+  Numbers out;
   try {
-    values = conversions::FindValues(text, Input::kText);
+    const conversions::ValueIndex found = conversions::FindValues(text, Input::kText);
+    out.values.assign(found.begin(), found.end());
   } catch (const conversions::ConversionError& error) {
     throw PreviewError(error.what(), error.place());
   }
+  const std::vector<Value>& values = out.values;
   if (values.empty()) {
-    throw PreviewError("The text holds no values to draw.",
-                       Place{Input::kText, 0, text.size()});
+    throw PreviewError("The text holds no values to draw.", Place{Input::kText, 0, text.size()});
   }
 
-  std::vector<std::uint64_t> numbers(values.size());
+  out.numbers.resize(values.size());
   std::size_t widest = 0;  // index of the value with the most digits
-  int bits = layout.bits;
-  {
-    std::vector<Number> read(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      read[i] = Read(text, i, values[i]);
-      if (values[i].end - values[i].begin > values[widest].end - values[widest].begin) {
-        widest = i;
-      }
+  // The first value with more significant digits than any bits hold.
+  std::size_t first_too_long = values.size();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const Number number = Read(text, i, values[i]);
+    out.numbers[i] = number.value;
+    if (number.significant_digits > kMaxDigits && first_too_long == values.size()) {
+      first_too_long = i;
     }
-    if (bits == 0) {
-      const std::size_t digits = values[widest].end - values[widest].begin - 2;
-      if (digits > kMaxDigits) {
-        throw PreviewError(Name(text, widest, values[widest]) + " has " +
-                               std::to_string(digits) +
-                               " digits; the preview draws values of at most "
-                               "16 digits (64 bits).",
-                           PlaceOf(values[widest]));
-      }
-      bits = static_cast<int>(4 * digits);
-    }
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (!Fits(read[i], bits)) {
-        throw PreviewError(Name(text, i, values[i]) + " does not fit in " +
-                               Count(static_cast<std::size_t>(bits), "bit") +
-                               ".",
-                           PlaceOf(values[i]));
-      }
-      numbers[i] = read[i].value;
+    if (values[i].end - values[i].begin > values[widest].end - values[widest].begin) {
+      widest = i;
     }
   }
+  int bits = options.bits;
+  if (bits == 0) {
+    const std::size_t digits = values[widest].end - values[widest].begin - 2;
+    if (digits > kMaxDigits) {
+      throw PreviewError(NameOf(text, widest, values[widest]) + " has " +
+                             std::to_string(digits) +
+                             " digits; the preview draws values of at most 16 digits (64 bits).",
+                         PlaceOf(values[widest]));
+    }
+    bits = static_cast<int>(4 * digits);
+  }
+  const std::uint64_t too_wide = bits >= kMaxBits ? 0 : ~std::uint64_t{0} << bits;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if ((out.numbers[i] & too_wide) != 0 || i == first_too_long) {
+      throw PreviewError(NameOf(text, i, values[i]) + " does not fit in " +
+                             Count(static_cast<std::size_t>(bits), "bit") + ".",
+                         PlaceOf(values[i]));
+    }
+  }
+  out.bits = bits;
+  return out;
+}
 
-  const std::size_t planes = static_cast<std::size_t>(layout.planes);
-  const std::size_t groups_per_row = static_cast<std::size_t>(layout.width);
-  const std::size_t values_per_row = groups_per_row * planes;
-  const std::size_t left_over = values.size() % values_per_row;
-  if (left_over != 0) {
-    const std::size_t missing = values_per_row - left_over;
-    std::string row = planes == 1
-                          ? Count(groups_per_row, "value")
-                          : Count(groups_per_row, "group") + " of " +
-                                std::to_string(planes) + " values";
-    throw PreviewError(
-        "The values don't fill the last pixel row: " + Count(missing, "value") +
-            (missing == 1 ? " is" : " are") + " missing (a row takes " + row +
-            ", and the text has " + Count(values.size(), "value") + ").",
-        Place{Input::kText, values[values.size() - left_over].begin,
-              values.back().end});
+PlaneBits BitsOf(const layouts::Layout& layout, LowPlane low_plane) {
+  PlaneBits bits;
+  const std::vector<layouts::Plane> planes = layout.planes();  // ascending, mask last
+  bits.has_mask = !planes.empty() && planes.back() == layouts::kMask;
+  const int count = static_cast<int>(planes.size()) - (bits.has_mask ? 1 : 0);
+  for (int rank = 0; rank < count; ++rank) {
+    bits.bit[planes[static_cast<std::size_t>(rank)]] =
+        low_plane == LowPlane::kFirst ? rank : count - 1 - rank;
+  }
+  bits.colours = 1 << count;
+  return bits;
+}
+
+Geometry Arrange(const std::vector<Value>& values, const layouts::Layout& layout, int bits,
+                 int width) {
+  const std::size_t count = values.size();
+  try {
+    layouts::CheckFills(layout, count,
+                        [&values](std::size_t i) { return PlaceOf(values[i]); });
+  } catch (const conversions::ConversionError& error) {
+    throw PreviewError(error.what(), error.place());
+  }
+  Geometry g;
+  g.bits = static_cast<std::size_t>(bits);
+  g.block = layout.block();
+  g.tile_height = layout.rows() > 0 ? layout.rows() : 1;
+  const std::size_t per_plane = count / layout.plane_count();
+  const std::size_t tiles = per_plane / g.block / g.tile_height;
+  g.tiles_per_row = static_cast<std::size_t>(width > 0 ? width : DefaultWidth(layout, tiles));
+
+  if (const std::size_t left = tiles % g.tiles_per_row; left != 0) {
+    // The place covers the values of the unfilled row, of every plane.
+    const layouts::Order order(layout, count);
+    const std::size_t first = (tiles - left) * g.tile_height * g.block;
+    std::size_t begin = count;
+    std::size_t end = 0;
+    for (const layouts::Plane plane : layout.planes()) {
+      begin = std::min(begin, order.PositionOf({plane, first}));
+      end = std::max(end, order.PositionOf({plane, per_plane - 1}));
+    }
+    const std::uint64_t missing = g.tiles_per_row - left;
+    std::string sentence;
+    if (layout.rows() > 0) {
+      sentence = "The tiles don't fill the last row of the picture: " +
+                 IsOrAre(missing, "tile") + " missing (a row takes " +
+                 Count(g.tiles_per_row, "tile") + ", and the text has " + Count(tiles, "tile") +
+                 " of " + Count(count / tiles, "value") + ").";
+    } else {
+      const std::uint64_t group = layout.plane_count() * g.block;
+      sentence = "The values don't fill the last pixel row: " +
+                 IsOrAre(missing * group, "value") + " missing (a row takes " +
+                 (group == 1 ? Count(g.tiles_per_row, "value")
+                             : Count(g.tiles_per_row, "group") + " of " + Count(group, "value")) +
+                 ", and the text has " + Count(count, "value") + ").";
+    }
+    throw PreviewError(sentence, Place{Input::kText, values[begin].begin, values[end].end});
   }
 
-  Image image;
-  image.bits = bits;
-  image.colours = planes == 1 ? 2 : 4;
-  image.width = groups_per_row * static_cast<std::size_t>(bits);
-  image.height = values.size() / values_per_row;
-  // Divided, not multiplied: the product may not fit a size_t.
-  if (image.height > kMaxPixels / image.width) {
-    throw PreviewError("The image would be " + std::to_string(image.width) +
-                           " × " + std::to_string(image.height) +
-                           " pixels; the preview draws at most " +
+  // In 64 bits, and divided rather than multiplied, so that nothing wraps.
+  const std::uint64_t image_width = std::uint64_t{g.tiles_per_row} * g.block * g.bits;
+  const std::uint64_t image_height = std::uint64_t{tiles / g.tiles_per_row} * g.tile_height;
+  if (image_height > kMaxPixels / image_width) {
+    throw PreviewError("The image would be " + std::to_string(image_width) + " × " +
+                           std::to_string(image_height) + " pixels; the preview draws at most " +
                            std::to_string(kMaxPixels) + " pixels.",
                        Place{Input::kText, values.front().begin, values.back().end});
   }
-  image.pixels.resize(image.width * image.height);
+  g.width = static_cast<std::size_t>(image_width);
+  g.height = static_cast<std::size_t>(image_height);
+  return g;
+}
 
-  const bool low_first = layout.low_plane == LowPlane::kFirst;
-  const bool set_is_transparent = layout.mask == MaskBit::kTransparent;
-  const bool msb_first = layout.bit_order == BitOrder::kMsbFirst;
-  std::uint8_t* out = image.pixels.data();
-  for (std::size_t group = 0; group < values.size(); group += planes) {
-    const std::uint64_t first = numbers[group];
-    const std::uint64_t low = planes == 1 || low_first ? first : numbers[group + 1];
-    const std::uint64_t high = planes == 1 ? 0 : low_first ? numbers[group + 1] : first;
-    for (int x = 0; x < bits; ++x) {
-      const int bit = msb_first ? bits - 1 - x : x;
-      std::uint8_t pixel =
-          static_cast<std::uint8_t>(((low >> bit) & 1) | (((high >> bit) & 1) << 1));
-      if (planes == 3 && (((numbers[group + 2] >> bit) & 1) != 0) == set_is_transparent) {
-        pixel = kTransparent;
-      }
-      *out++ = pixel;
-    }
+}  // namespace model
+
+layouts::Layout PlanesLayout(int planes) {
+  switch (planes) {
+    case 1:
+      return layouts::Parse("0");
+    case 2:
+      return layouts::Parse("0,1");
+    case 3:
+      return layouts::Parse("0,1,m");
+    default:
+      throw std::invalid_argument("Planes must be 1, 2 or 3, not " + std::to_string(planes) +
+                                  ".");
   }
+}
+
+int DefaultWidth(const layouts::Layout& layout, std::size_t tiles) {
+  if (layout.rows() == 0) return 1;
+  int width = 16;
+  while (width > 1 && tiles % static_cast<std::size_t>(width) != 0) --width;
+  return width;
+}
+
+Image Draw(std::string_view text, const layouts::Layout& layout, const Options& options) {
+  model::CheckOptions(options);
+  const model::Numbers read = model::ReadNumbers(text, options);
+  const model::Geometry geometry = model::Arrange(read.values, layout, read.bits, options.width);
+  const model::PlaneBits planes = model::BitsOf(layout, options.low_plane);
+
+  Image image;
+  image.width = geometry.width;
+  image.height = geometry.height;
+  image.colours = planes.colours;
+  image.bits = read.bits;
+  image.tiles_per_row = static_cast<int>(geometry.tiles_per_row);
+  image.pixels.assign(geometry.width * geometry.height, 0);
+  Paint(read, layout, geometry, planes, options, image.pixels.data());
   return image;
 }
 
-Rgba ColourOf(std::uint8_t pixel, int colours) {
-  if (colours < 2 || pixel >= colours) return {};
+Rgba ColourOf(Pixel pixel, int colours) {
+  if (colours < 1 || pixel >= colours) return {};
+  if (colours == 1) return {0, 0, 0, 255};
   // Evenly spaced greys from white (index 0) to black (the last index).
-  const int grey = 255 - 255 * pixel / (colours - 1);
-  const auto level = static_cast<std::uint8_t>(grey);
+  const auto level = static_cast<std::uint8_t>(255 - 255 * pixel / (colours - 1));
   return {level, level, level, 255};
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build/bench (installing Google Benchmark and Qt
-# when missing) and runs them: the conversions, spriteconv-cli end to end,
+# when missing) and runs them: the conversions, the preview's drawing,
+# spriteconv-cli end to end,
 # then the window in a virtual X server, pasting from xclip; then builds the
 # web page (scripts/web.sh) and times its WebAssembly conversions in Node
 # beside the native ones. Each ends with a table of its figures against its
@@ -21,6 +22,7 @@ cmake --build build/bench --parallel "$(nproc 2>/dev/null || echo 2)"
 options=(--benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@")
 echo "Cores: $(nproc)"
 build/bench/bench/conversions_bench "${options[@]}"
+build/bench/bench/preview_bench "${options[@]}"
 build/bench/bench/cli_bench "${options[@]}"
 source scripts/xvfb.sh
 start_xvfb 1024x768x24

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 targets=(join_byte_pairs_fuzzer interleave_planes_fuzzer interleave_planes_mask_fuzzer
-  layouts_fuzzer scanner_fuzzer)
+  layouts_fuzzer scanner_fuzzer pictures_fuzzer)
 
 scripts/ensure-packages.sh make cmake clang-14 libclang-rt-14-dev libhwy-dev
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Makes the README's pictures: docs/window.png of the window, and
-# docs/preview.png of the preview window showing a sprite with a mask. Builds
+# Makes the README's pictures: docs/window.png of the window,
+# docs/preview.png of the preview window showing a sprite with a mask, and
+# docs/layout.png of the layout window with its list of layouts. Builds
 # the program, opens it in a virtual X server, and takes a picture of each.
-#   bash scripts/screenshot.sh [window.png [preview.png]]
+#   bash scripts/screenshot.sh [window.png [preview.png [layout.png]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/window.png}
 preview_out=${2:-docs/preview.png}
+layout_out=${3:-docs/layout.png}
 
 scripts/ensure-packages.sh g++ make cmake qt6-base-dev fonts-dejavu-core \
   libpng-dev libhwy-dev xvfb xdotool imagemagick
@@ -16,10 +18,16 @@ cmake --build build/run --parallel 2 --target spriteconv
 
 source scripts/xvfb.sh
 start_xvfb 800x480x24
+work=$(mktemp -d)
 
 build/run/window/spriteconv </dev/null >/dev/null 2>&1 &
 app=$!
-stop_all() { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; stop_xvfb; }
+stop_all() {
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  stop_xvfb
+  rm -rf "$work"
+}
 trap stop_all EXIT
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^boo!$' | head -n 1)
@@ -45,3 +53,36 @@ preview=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pixels of ' | 
 sleep 1
 timeout 20 import -window "$preview" "$preview_out"
 echo "Wrote $preview_out"
+
+# The layout window opened by Ctrl+L in Text7, which still has the focus,
+# its From list open: each window is taken on its own and laid on a plain
+# background at its place.
+xdotool key ctrl+l
+layouts=$(timeout 20 xdotool search --sync --onlyvisible --name '^Layout of ' | head -n 1)
+sleep 0.5
+xdotool key alt+Down
+sleep 1
+list=$(xdotool search --onlyvisible --pid "$app" | grep -vx -e "$window" -e "$preview" -e "$layouts" | head -n 1)
+parts=()
+for id in "$layouts" $list; do
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  timeout 20 import -window "$id" "$work/$id.png"
+  parts+=("$id $X $Y")
+done
+margin=8
+read -r left top right bottom < <(
+  for part in "${parts[@]}"; do
+    read -r id x y <<<"$part"
+    echo "$x $y $(identify -format '%w %h' "$work/$id.png")"
+  done | awk -v m=$margin '
+    NR == 1 { l = $1; t = $2; r = $1 + $3; b = $2 + $4 }
+    { if ($1 < l) l = $1; if ($2 < t) t = $2
+      if ($1 + $3 > r) r = $1 + $3; if ($2 + $4 > b) b = $2 + $4 }
+    END { print l - m, t - m, r + m, b + m }')
+layers=(-size "$((right - left))x$((bottom - top))" xc:'#efefef')
+for part in "${parts[@]}"; do
+  read -r id x y <<<"$part"
+  layers+=("$work/$id.png" -geometry "+$((x - left))+$((y - top))" -composite)
+done
+convert "${layers[@]}" "$layout_out"
+echo "Wrote $layout_out"

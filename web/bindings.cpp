@@ -1,5 +1,5 @@
-// What the page calls: the three conversions and the preview, as plain C
-// functions over bytes in the module's memory. Each call leaves its outcome
+// What the page calls: the three conversions, the layout conversions and the
+// preview, as plain C functions over bytes in the module's memory. Each call leaves its outcome
 // in one Outcome that the page reads before its next call (a module instance
 // runs one call at a time). No exception ever leaves these functions: a
 // refusal, and any other failure, becomes a sentence for the page to show.
@@ -8,26 +8,42 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversions/conversions.h"
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
 namespace {
 
 // How a call ended. kFailed is a failure other than a refusal (memory
 // running out, a layout out of range): a sentence without a place.
-enum Status : int { kDone = 0, kRefused = 1, kFailed = 2 };
+// kUnusable is a layout that can't be used (no layout, an unknown name, two
+// layouts with different planes): a sentence, and which box is at fault.
+// kBadPicture is a picture that can't be repainted from: a sentence, and
+// where a pixel is at fault, which.
+enum Status : int { kDone = 0, kRefused = 1, kFailed = 2, kUnusable = 3, kBadPicture = 4 };
+
+// The box that holds a layout that can't be used: From or To of a layout
+// conversion, or the preview's.
+enum LayoutBox : int { kNoBox = 0, kFromBox = 1, kToBox = 2, kPreviewBox = 3 };
 
 struct Outcome {
   Status status = kDone;
   std::string text;  // the result, or the sentence
   conversions::Place place;
   conversions::Location location;  // of the place, in its argument
+  LayoutBox box = kNoBox;          // with kUnusable
+  bool has_pixel = false;          // with kBadPicture
+  std::size_t pixel_x = 0;
+  std::size_t pixel_y = 0;
+  std::size_t values = 0;          // in the result of a conversion
   preview::Image image;
   int zoom = 0;                    // the zoom the image is shown at
   std::vector<std::uint8_t> rgba;  // the image's colours, 4 bytes a pixel
@@ -61,6 +77,15 @@ int Run(std::initializer_list<std::string_view> arguments, Call call) {
                       arguments.size() > 1;
     outcome.location = conversions::Locate(arguments.begin()[mask ? 1 : 0],
                                            outcome.place.begin, outcome.place.end);
+  } catch (const layouts::LayoutError& error) {
+    outcome.status = kUnusable;
+    outcome.text = error.what();
+  } catch (const preview::PictureError& error) {
+    outcome.status = kBadPicture;
+    outcome.text = error.what();
+    outcome.has_pixel = error.has_pixel();
+    outcome.pixel_x = error.x();
+    outcome.pixel_y = error.y();
   } catch (const std::bad_alloc&) {
     outcome = Outcome{};
     outcome.status = kFailed;
@@ -82,6 +107,48 @@ int Run(std::initializer_list<std::string_view> arguments, Call call) {
   return outcome.status;
 }
 
+// The result of a conversion, and its values counted by the conversions' own
+// rules for the page to announce.
+void SetResult(std::string result) {
+  outcome.text = std::move(result);
+  try {
+    outcome.values = conversions::FindValues(outcome.text).size();
+  } catch (const conversions::ConversionError& error) {
+    // Its place would be taken for one in the input.
+    throw std::logic_error(error.what());
+  }
+}
+
+// The layout the preview draws in, a preset's name or a spec; where it
+// can't be used, the preview's box is at fault.
+layouts::Layout PreviewLayout(const char* layout, std::size_t size) {
+  outcome.box = kPreviewBox;
+  layouts::Layout parsed = layouts::Parse(View(layout, size));
+  outcome.box = kNoBox;
+  return parsed;
+}
+
+// The preview's options; `low_plane_second`, `mask_opaque` and `lsb_first`
+// pick the other choice of their option when not 0.
+preview::Options PreviewOptions(int bits, int width, int low_plane_second,
+                                int mask_opaque, int lsb_first) {
+  preview::Options options;
+  options.bits = bits;
+  options.width = width;
+  options.low_plane =
+      low_plane_second ? preview::LowPlane::kSecond : preview::LowPlane::kFirst;
+  options.mask = mask_opaque ? preview::MaskBit::kOpaque : preview::MaskBit::kTransparent;
+  options.bit_order =
+      lsb_first ? preview::BitOrder::kLsbFirst : preview::BitOrder::kMsbFirst;
+  return options;
+}
+
+// Part 0 (the name), 1 (the spec) or 2 (the systems) of a preset.
+std::string_view PresetPart(std::size_t index, int part) {
+  const layouts::Preset& preset = layouts::kPresets[index];
+  return part == 0 ? preset.name : part == 1 ? preset.spec : preset.systems;
+}
+
 }  // namespace
 
 extern "C" {
@@ -89,7 +156,7 @@ extern "C" {
 // Row 1. Returns a Status.
 int spriteconv_join(const char* text, std::size_t size) {
   return Run({View(text, size)},
-             [&] { outcome.text = conversions::JoinBytePairs(View(text, size)); });
+             [&] { SetResult(conversions::JoinBytePairs(View(text, size))); });
 }
 
 // Rows 2 and 3: the mask is used when `with_mask` is not 0.
@@ -97,33 +164,58 @@ int spriteconv_interleave(const char* layers, std::size_t layers_size,
                           const char* mask, std::size_t mask_size,
                           int with_mask) {
   return Run({View(layers, layers_size), View(mask, mask_size)}, [&] {
-    outcome.text =
-        with_mask ? conversions::InterleavePlanes(View(layers, layers_size),
-                                                  View(mask, mask_size))
-                  : conversions::InterleavePlanes(View(layers, layers_size));
+    SetResult(with_mask ? conversions::InterleavePlanes(View(layers, layers_size),
+                                                        View(mask, mask_size))
+                        : conversions::InterleavePlanes(View(layers, layers_size)));
   });
 }
 
-// The preview of `text`, to be shown at `zoom` or lower
-// (preview::FitOnScreen). `low_plane_second`, `mask_opaque` and `lsb_first`
-// pick the other choice of their option when not 0. On success the image's
-// size, zoom and colours are read with the functions below; an image too big
-// to show is kFailed, with the sentence that says so.
-int spriteconv_draw(const char* text, std::size_t size, int planes, int bits,
-                    int width, int low_plane_second, int mask_opaque,
-                    int lsb_first, int zoom) {
+// `text` from the layout `from` to the layout `to`, each a preset's name or a
+// spec. Where one can't be used (kUnusable), spriteconv_layout_box says
+// which: the box that holds no layout, or To for two layouts with different
+// planes.
+int spriteconv_convert_layout(const char* text, std::size_t size,
+                              const char* from, std::size_t from_size,
+                              const char* to, std::size_t to_size) {
   return Run({View(text, size)}, [&] {
-    preview::Layout layout;
-    layout.planes = planes;
-    layout.bits = bits;
-    layout.width = width;
-    layout.low_plane =
-        low_plane_second ? preview::LowPlane::kSecond : preview::LowPlane::kFirst;
-    layout.mask =
-        mask_opaque ? preview::MaskBit::kOpaque : preview::MaskBit::kTransparent;
-    layout.bit_order =
-        lsb_first ? preview::BitOrder::kLsbFirst : preview::BitOrder::kMsbFirst;
-    outcome.image = preview::Draw(View(text, size), layout);
+    outcome.box = kFromBox;
+    const layouts::Layout from_layout = layouts::Parse(View(from, from_size));
+    outcome.box = kToBox;
+    const layouts::Layout to_layout = layouts::Parse(View(to, to_size));
+    SetResult(layouts::Convert(View(text, size), from_layout, to_layout));
+    outcome.box = kNoBox;
+  });
+}
+
+// Every value of `text` split in two.
+int spriteconv_split(const char* text, std::size_t size) {
+  return Run({View(text, size)},
+             [&] { SetResult(layouts::Split(View(text, size))); });
+}
+
+// The layout that a text in `layout` (a preset's name or a spec) is in once
+// spriteconv_split has cut its values in two, as UTF-8 in the text of the
+// outcome; kUnusable where `layout` is no layout or can't be split.
+int spriteconv_split_layout(const char* layout, std::size_t size) {
+  return Run({""}, [&] {
+    outcome.text = layouts::SplitLayout(layouts::Parse(View(layout, size))).spec();
+  });
+}
+
+// The preview of `text` in `layout` (a preset's name or a spec), to be
+// shown at `zoom` or lower (preview::FitOnScreen), with the options of
+// PreviewOptions (`width` 0 takes the default). On success the image's size,
+// zoom and colours are read with the functions below; an image too big to
+// show is kFailed, with the sentence that says so.
+int spriteconv_draw(const char* text, std::size_t size, const char* layout,
+                    std::size_t layout_size, int bits, int width,
+                    int low_plane_second, int mask_opaque, int lsb_first,
+                    int zoom) {
+  return Run({View(text, size)}, [&] {
+    const layouts::Layout drawn_in = PreviewLayout(layout, layout_size);
+    outcome.image = preview::Draw(
+        View(text, size), drawn_in,
+        PreviewOptions(bits, width, low_plane_second, mask_opaque, lsb_first));
     const preview::Image& image = outcome.image;
     const preview::Fit fit = preview::FitOnScreen(image.width, image.height, zoom);
     if (fit.zoom == 0) throw NotShown(fit.sentence);
@@ -139,9 +231,52 @@ int spriteconv_draw(const char* text, std::size_t size, int planes, int bits,
   });
 }
 
+// `text` with its values repainted from a picture of `width` x `height`
+// pixels, `rgba_size` bytes of red, green, blue and alpha (not
+// premultiplied), drawn in `layout` with the options of PreviewOptions, as
+// spriteconv_draw takes them. A picture refused (kBadPicture) may name a
+// pixel: spriteconv_picture_pixel below.
+int spriteconv_repaint(const char* text, std::size_t size, const char* layout,
+                       std::size_t layout_size, const std::uint8_t* rgba,
+                       std::size_t rgba_size, std::size_t width, std::size_t height,
+                       int bits, int tiles_per_row, int low_plane_second,
+                       int mask_opaque, int lsb_first) {
+  return Run({View(text, size)}, [&] {
+    const layouts::Layout drawn_in = PreviewLayout(layout, layout_size);
+    const preview::Image picture =
+        preview::ImageFromRgba({rgba, rgba_size}, width, height, drawn_in);
+    SetResult(preview::Repaint(
+        View(text, size), picture, drawn_in,
+        PreviewOptions(bits, tiles_per_row, low_plane_second, mask_opaque, lsb_first)));
+  });
+}
+
 // The result or the sentence of the last call, as UTF-8.
 const char* spriteconv_text() { return outcome.text.data(); }
 std::size_t spriteconv_text_size() { return outcome.text.size(); }
+
+// The values in the result of the last conversion.
+std::size_t spriteconv_result_values() { return outcome.values; }
+
+// The LayoutBox at fault in the last layout conversion.
+int spriteconv_layout_box() { return outcome.box; }
+
+// The pixel at fault in the last picture refused: 1 where one is, and its
+// x (`coordinate` 0) and y (1), from the top left corner.
+int spriteconv_picture_has_pixel() { return outcome.has_pixel ? 1 : 0; }
+std::size_t spriteconv_picture_pixel(int coordinate) {
+  return coordinate == 0 ? outcome.pixel_x : outcome.pixel_y;
+}
+
+// The layouts with a name: for each, its name (`part` 0), its spec (1) and
+// the systems that use it (2), as UTF-8.
+std::size_t spriteconv_preset_count() { return std::size(layouts::kPresets); }
+const char* spriteconv_preset_part(std::size_t index, int part) {
+  return PresetPart(index, part).data();
+}
+std::size_t spriteconv_preset_part_size(std::size_t index, int part) {
+  return PresetPart(index, part).size();
+}
 
 // The place of the last refusal: 0 for the text, 1 for the mask; UTF-16
 // units [begin, end) of that argument, which a text area's selection
@@ -157,12 +292,21 @@ std::size_t spriteconv_image_width() { return outcome.image.width; }
 std::size_t spriteconv_image_height() { return outcome.image.height; }
 int spriteconv_image_bits() { return outcome.image.bits; }
 int spriteconv_image_colours() { return outcome.image.colours; }
+int spriteconv_image_tiles_per_row() { return outcome.image.tiles_per_row; }
 int spriteconv_image_zoom() { return outcome.zoom; }
 // Width x height pixels, 4 bytes each (red, green, blue, alpha), row by row.
 const std::uint8_t* spriteconv_image_rgba() { return outcome.rgba.data(); }
-// The palette index of each pixel, row by row.
-const std::uint8_t* spriteconv_image_pixels() {
+// The palette index of each pixel (preview::kTransparent for a transparent
+// one), two bytes each, row by row.
+const preview::Pixel* spriteconv_image_pixels() {
   return outcome.image.pixels.data();
+}
+
+// The layouts of the preview's plane counts, 1 to spriteconv_max_planes:
+// "0" for 1 plane and so on, as UTF-8 in the text of the outcome.
+int spriteconv_max_planes() { return preview::kMaxPlanes; }
+int spriteconv_planes_layout(int planes) {
+  return Run({""}, [&] { outcome.text = preview::PlanesLayout(planes).spec(); });
 }
 
 // The ranges of the preview's number options.

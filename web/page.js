@@ -6,73 +6,197 @@
 
   const $ = (id) => document.getElementById(id);
 
-  // Each row: its button, its fields, the field of each input a refusal can
-  // name, and where its refusal is said.
+  // Each section that converts: its button, the field of each input a
+  // refusal can name, and where its refusal is said. The layout section
+  // reads the field chosen in its Convert list.
   const rows = [
     {button: 'Command1', error: 'Error1', fields: {text: 'Text1'}},
     {button: 'Command2', error: 'Error2', fields: {text: 'Text2'}},
     {button: 'Command3', error: 'Error3', fields: {text: 'Text4', mask: 'Text5'}},
   ];
+  const layoutSection = {error: 'Error4', fields: {}};
+  // The preview repaints the field it shows from a picture.
+  const previewSection = {error: 'Error5', fields: {}};
+  // The box of each layout a section takes.
+  const layoutBoxes = {from: 'LayoutFrom', to: 'LayoutTo', layout: 'PreviewLayout'};
 
-  // Which row made the result now in Text7 (0: none); the preview's default
-  // planes follow it.
-  let lastRow = 0;
+  // The layout of the result now in Text7, which the preview takes for it:
+  // what the row or the layout conversion that made it gives (null: one
+  // plane).
+  let resultLayout = null;
   // The preview's pending redraw.
   let redrawTimer = 0;
+  // The image the preview shows, one pixel a pixel, or null.
+  let shownImage = null;
   let api = null;
-  const ready = SpriteconvApi.load(SpriteconvModule).then((loaded) => {
+  const ready = loadModule().then((loaded) => {
     api = loaded;
     $('Bits').max = String(api.limits.maxBits);
     $('Width').max = String(api.limits.maxGroupsPerRow);
+    fillLayoutNames(api.planesLayouts, api.presets);
     document.documentElement.dataset.ready = 'true';
     return loaded;
   }, (error) => {
-    $('LoadError').textContent =
-      'This browser can\'t run the page\'s WebAssembly: ' + error;
-    throw error;
+    $('LoadError').textContent = 'This browser can\'t run the page\'s WebAssembly, ' +
+      `so nothing can be converted or drawn here: ${error.message}.`;
+    // Every button and option would do nothing; the fields stay, to copy from.
+    for (const control of document.querySelectorAll('button, select, input')) {
+      if (control.id !== 'Copy') control.disabled = true;
+    }
+    document.documentElement.dataset.ready = 'failed';
+    return null;
   });
 
-  function clearRefusals() {
-    for (const row of rows) {
-      $(row.error).textContent = '';
-      for (const id of Object.values(row.fields)) $(id).removeAttribute('aria-invalid');
+  // The module, where the browser can run it. Without WebAssembly the
+  // module's own loader would fail with a console error, so it isn't asked.
+  function loadModule() {
+    if (typeof WebAssembly !== 'object') {
+      return Promise.reject(new Error('it has no WebAssembly, or it is turned off'));
+    }
+    if (typeof SpriteconvModule !== 'function' || typeof SpriteconvApi !== 'object') {
+      return Promise.reject(new Error('the page\'s scripts did not load'));
+    }
+    return SpriteconvApi.load(SpriteconvModule);
+  }
+
+  // The layouts offered by From, To and the preview's Layout as they are
+  // typed: those of the plane counts, then those with a name.
+  function fillLayoutNames(planesLayouts, presets) {
+    const list = $('LayoutNames');
+    const offer = (value, label) => {
+      const option = document.createElement('option');
+      option.value = value;
+      option.label = label;
+      list.append(option);
+    };
+    const planes = ['1 plane', '2 planes', '2 planes + mask'];
+    planesLayouts.forEach((spec, i) => offer(spec, planes[i]));
+    for (const preset of presets) offer(preset.name, `${preset.spec}: ${preset.systems}`);
+  }
+
+  // ---- The result ----
+
+  // Puts a conversion's result (or nothing) in Text7, and says how many
+  // values it holds; a status about an earlier result goes.
+  function setResult(text, values) {
+    $('Text7').value = text;
+    onResultChanged();
+    if (values !== undefined) {
+      $('ResultStatus').textContent = `Result: ${values} ${values === 1 ? 'value' : 'values'}`;
     }
   }
 
-  // Says why the row's input was refused and selects the text at fault.
-  function showRefusal(row, outcome) {
-    $(row.error).textContent = outcome.sentence;
+  function onResultChanged() {
+    $('ResultStatus').textContent = '';
+    $('CopyStatus').textContent = '';
+  }
+
+  // ---- Refusals ----
+
+  function clearRefusals() {
+    for (const section of [...rows, layoutSection, previewSection]) {
+      $(section.error).textContent = '';
+    }
+    for (const field of document.querySelectorAll('[aria-invalid]')) {
+      field.removeAttribute('aria-invalid');
+    }
+  }
+
+  // Says why the section's input was refused and selects the text at fault
+  // (a caret where values are missing).
+  function showRefusal(section, outcome) {
+    $(section.error).textContent = outcome.sentence;
     if (!outcome.place) return;
-    const field = $(row.fields[outcome.place.input] ?? row.fields.text);
+    const field = $(section.fields[outcome.place.input] ?? section.fields.text);
     field.setAttribute('aria-invalid', 'true');
     field.focus();
     field.setSelectionRange(outcome.place.start, outcome.place.end);
     scrollToSelection(field);
   }
 
-  // Brings a field's selection into view: the browser scrolls a text area to
-  // its caret when it gets the focus.
+  const measuring = document.createElement('canvas').getContext('2d');
+
+  // Scrolls a field so that its selection is in view: a browser brings only
+  // a caret moved by typing into view. The fields don't wrap lines, so the
+  // selection stands on the line that the line breaks in front of it give,
+  // lines being as high as the field's text is high over its lines, and as
+  // far from the left as its line's text in front of it is wide.
   function scrollToSelection(field) {
-    field.blur();
-    field.focus();
+    const text = field.value;
+    const {selectionStart: start, selectionEnd: end} = field;
+    const style = getComputedStyle(field);
+    const breaks = (from, to) => {
+      let count = 0;
+      for (let at = text.indexOf('\n', from); at !== -1 && at < to; at = text.indexOf('\n', at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+    if (field.scrollHeight > field.clientHeight) {
+      const line = breaks(0, start);
+      const lines = line + breaks(start, text.length) + 1;
+      const paddingTop = parseFloat(style.paddingTop);
+      const lineHeight =
+        (field.scrollHeight - paddingTop - parseFloat(style.paddingBottom)) / lines;
+      const top = paddingTop + line * lineHeight;
+      if (top < field.scrollTop || top + lineHeight > field.scrollTop + field.clientHeight) {
+        field.scrollTop = top - (field.clientHeight - lineHeight) / 2;
+      }
+    }
+    if (field.scrollWidth > field.clientWidth) {
+      const lineStart = text.lastIndexOf('\n', start - 1) + 1;
+      const lineEnd = text.indexOf('\n', start);
+      measuring.font = style.font;
+      const tabSize = Number(style.tabSize) || 8;
+      const width = (to) => parseFloat(style.paddingLeft) + measuring.measureText(
+        withTabsExpanded(text.slice(lineStart, to), tabSize)).width;
+      const left = width(start);
+      const right = width(Math.min(end, lineEnd === -1 ? text.length : lineEnd));
+      if (left < field.scrollLeft || right > field.scrollLeft + field.clientWidth) {
+        // Some of the text in front of it too, where the selection leaves room.
+        const before = Math.max(0, Math.min(field.clientWidth / 3,
+          field.clientWidth - (right - left) - parseFloat(style.paddingRight)));
+        field.scrollLeft = left - before;
+      }
+    }
   }
 
-  async function convert(index, call) {
-    const row = rows[index];
-    $('Text7').value = '';
-    $('CopyStatus').textContent = '';
+  // A line's text with each tab replaced by the spaces up to its tab stop.
+  function withTabsExpanded(line, tabSize) {
+    if (!line.includes('\t')) return line;
+    let out = '';
+    for (const c of line) {
+      out += c === '\t' ? ' '.repeat(tabSize - out.length % tabSize) : c;
+    }
+    return out;
+  }
+
+  // ---- Converting ----
+
+  // Runs `call`, which reads its fields and converts them, for `section`,
+  // and shows its result in Text7 or its refusal. A refusal empties Text7,
+  // unless Text7 is what was converted: its value at fault is shown there.
+  // `layout` is the result's, for the preview (null: one plane).
+  async function convert(section, call, layout, source) {
     clearRefusals();
-    await ready;
+    if (!(await ready)) return;
     const outcome = call(api);
-    if (outcome.sentence !== undefined) {
-      lastRow = 0;
-      showRefusal(row, outcome);
+    if (outcome.sentence === undefined) {
+      setResult(outcome.result, outcome.values);
+      resultLayout = layout;
     } else {
-      $('Text7').value = outcome.result;
-      lastRow = index + 1;
+      if (source !== 'Text7') {
+        setResult('');
+        resultLayout = null;
+      }
+      if (outcome.box) {
+        showUnusableLayout(section, outcome);
+      } else {
+        showRefusal(section, outcome);
+      }
     }
     if ($('PreviewSource').value === 'Text7') {
-      setDefaultPlanes();
+      setDefaultLayout();
       // Draw once the result is on screen: a large result then shows first,
       // and the two pieces of work are two tasks, not one long one.
       requestAnimationFrame(() => {
@@ -82,20 +206,66 @@
   }
 
   function onCommand1Click() {
-    convert(0, (a) => a.join($('Text1').value));
+    convert(rows[0], (a) => a.join($('Text1').value), null);
   }
 
   function onCommand2Click() {
-    convert(1, (a) => a.interleave($('Text2').value));
+    convert(rows[1], (a) => a.interleave($('Text2').value), 'interleaved2');
   }
 
   function onCommand3Click() {
-    convert(2, (a) => a.interleave($('Text4').value, $('Text5').value));
+    convert(rows[2], (a) => a.interleave($('Text4').value, $('Text5').value),
+      'interleaved2m');
+  }
+
+  // The layout section converts the field its Convert list names.
+  function layoutSource() {
+    const source = $('LayoutSource').value;
+    layoutSection.fields.text = source;
+    return source;
+  }
+
+  function onLayoutFormSubmit(event) {
+    event.preventDefault();
+    const source = layoutSource();
+    const to = $('LayoutTo').value;
+    convert(layoutSection, (a) => a.convertLayout($(source).value, $('LayoutFrom').value, to),
+      to, source);
+  }
+
+  // The layout a field's text is in, as far as the page knows: the
+  // preview's while it shows that field, the result's for the result, one
+  // plane for any other.
+  function layoutOf(source) {
+    if ($('PreviewSource').value === source) return $('PreviewLayout').value;
+    return (source === 'Text7' && resultLayout) || api.planesLayouts[0];
+  }
+
+  // The halves draw the same picture, in the split layout.
+  async function onSplitValuesClick() {
+    if (!(await ready)) return;
+    const source = layoutSource();
+    const layout = api.splitLayout(layoutOf(source)) ?? api.planesLayouts[0];
+    convert(layoutSection, (a) => a.split($(source).value), layout, source);
+  }
+
+  // A layout that can't be used: said under the section, with the focus on
+  // the box that holds it.
+  function showUnusableLayout(section, outcome) {
+    $(section.error).textContent = outcome.sentence;
+    const box = $(layoutBoxes[outcome.box]);
+    box.setAttribute('aria-invalid', 'true');
+    box.focus();
+    box.select();
   }
 
   async function onCopyClick() {
     const result = $('Text7').value;
     const status = $('CopyStatus');
+    if (result === '') {
+      status.textContent = 'There is no result to copy: the clipboard is left as it was.';
+      return;
+    }
     try {
       await navigator.clipboard.writeText(result);
       status.textContent = 'Copied the result to the clipboard.';
@@ -119,10 +289,10 @@
 
   // ---- Preview ----
 
-  // 2 planes for a result of row 2, 3 for row 3, else 1.
-  function setDefaultPlanes() {
+  // The result's layout for the result, one plane for any other field.
+  function setDefaultLayout() {
     const fromResult = $('PreviewSource').value === 'Text7';
-    $('Planes').value = String(fromResult && lastRow >= 2 ? lastRow : 1);
+    $('PreviewLayout').value = (fromResult && resultLayout) || api.planesLayouts[0];
   }
 
   // The whole number from `min` to `max` in a number input, `empty` when
@@ -142,6 +312,8 @@
   }
 
   function showPreviewMessage(message) {
+    shownImage = null;
+    $('SavePng').disabled = true;
     const canvas = $('PreviewCanvas');
     canvas.width = 0;
     canvas.height = 0;
@@ -149,30 +321,42 @@
     $('PreviewMessage').textContent = message;
   }
 
-  function drawPreview() {
-    clearTimeout(redrawTimer);
-    if (!api) return;
-    const source = $($("PreviewSource").value);
+  // The preview's options as draw and repaint take them, or the sentence
+  // that says which number can't be taken.
+  function previewOptions() {
     const {maxBits, maxGroupsPerRow} = api.limits;
     const bits = wholeNumber($('Bits'), 1, maxBits, 0);
-    const width = wholeNumber($('Width'), 1, maxGroupsPerRow, null);
+    const width = wholeNumber($('Width'), 1, maxGroupsPerRow, 0);
     if (bits === null) {
-      return showPreviewMessage(`Bits per value must be a whole number from 1 to ${maxBits}; ` +
-        'leave it empty to take the width of the widest value.');
+      return {sentence: `Bits per value must be a whole number from 1 to ${maxBits}; ` +
+        'leave it empty to take the width of the widest value.'};
     }
     if (width === null) {
-      return showPreviewMessage(
-        `Groups per row must be a whole number from 1 to ${maxGroupsPerRow}.`);
+      return {sentence: `Groups per row must be a whole number from 1 to ` +
+        `${maxGroupsPerRow}; leave it empty for the default.`};
     }
-    const image = api.draw(source.value, {
-      planes: Number($('Planes').value),
+    return {
+      layout: $('PreviewLayout').value,
       bits,
       width,
       lowPlane: $('LowPlane').value,
       mask: $('Mask').value,
       bitOrder: $('BitOrder').value,
-    }, Number($('Zoom').value));
-    if (image.sentence !== undefined) return showPreviewMessage(image.sentence);
+    };
+  }
+
+  function drawPreview() {
+    clearTimeout(redrawTimer);
+    if (!api) return;
+    $('PreviewLayout').removeAttribute('aria-invalid');
+    const options = previewOptions();
+    if (options.sentence) return showPreviewMessage(options.sentence);
+    const image = api.draw($($('PreviewSource').value).value, options, Number($('Zoom').value));
+    if (image.sentence !== undefined) {
+      showPreviewMessage(image.sentence);
+      if (image.box) $('PreviewLayout').setAttribute('aria-invalid', 'true');
+      return;
+    }
     paint(image);
   }
 
@@ -204,37 +388,152 @@
     context.imageSmoothingEnabled = false;
     context.drawImage(unscaled, 0, 0, canvas.width, canvas.height);
 
+    shownImage = image;
+    $('SavePng').disabled = false;
     const size = `${image.width} × ${image.height} pixels, ${image.bits} bits per value`;
     canvas.setAttribute('aria-label', `Sprite image, ${size}`);
     $('PreviewMessage').textContent = `${size}, zoom ${zoom}×.`;
   }
 
+  // Downloads the picture shown, one pixel a pixel, transparent where the
+  // mask leaves a pixel out: the picture to edit and load back.
+  function onSavePngClick() {
+    if (!shownImage) return;
+    const canvas = document.createElement('canvas');
+    canvas.width = shownImage.width;
+    canvas.height = shownImage.height;
+    canvas.getContext('2d').putImageData(
+      new ImageData(shownImage.rgba, shownImage.width, shownImage.height), 0, 0);
+    canvas.toBlob((png) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(png);
+      link.download = 'sprite.png';
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    }, 'image/png');
+  }
+
+  function onLoadPngClick() {
+    $('PngFile').click();
+  }
+
+  function onPngFileChange() {
+    const file = $('PngFile').files[0];
+    $('PngFile').value = '';
+    if (file) repaintFrom(file);
+  }
+
+  function onPreviewDragOver(event) {
+    if (!event.dataTransfer.types.includes('Files')) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+    $('Preview').classList.add('dropping');
+  }
+
+  function onPreviewDragLeave(event) {
+    if (!$('Preview').contains(event.relatedTarget)) $('Preview').classList.remove('dropping');
+  }
+
+  function onPreviewDrop(event) {
+    event.preventDefault();
+    $('Preview').classList.remove('dropping');
+    const file = event.dataTransfer.files[0];
+    if (file && !$('LoadPng').disabled) repaintFrom(file);
+  }
+
+  // Writes the pixels of a picture file back into the values of the field
+  // the preview shows, drawn with the preview's options; the text goes to
+  // Text7, and a refusal is said under the preview.
+  async function repaintFrom(file) {
+    const source = $('PreviewSource').value;
+    previewSection.fields.text = source;
+    const layout = $('PreviewLayout').value;
+    const picture = await pixelsOf(file);
+    convert(previewSection, (a) => {
+      if (!picture) return {sentence: `${file.name} can't be read as a picture.`};
+      const options = previewOptions();
+      if (options.sentence) return options;
+      const outcome = a.repaint($(source).value, picture, options);
+      if (outcome.pixel) {
+        outcome.sentence = `${file.name}, pixel ${outcome.pixel.x}, ${outcome.pixel.y}: ` +
+          outcome.sentence;
+      } else if (outcome.sentence !== undefined && !outcome.place && !outcome.box) {
+        outcome.sentence = `${file.name}: ${outcome.sentence}`;
+      }
+      return outcome;
+    }, layout, source);
+  }
+
+  // The pixels of a picture file as the file holds them (red, green, blue
+  // and alpha, not premultiplied): the browser decodes it without colour
+  // management, whatever gamma or colour profile the file names, so that a
+  // grey stays the grey it was saved as. Null where it can't be decoded.
+  async function pixelsOf(file) {
+    let bitmap;
+    try {
+      bitmap = await createImageBitmap(file, {
+        premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+    } catch (error) {
+      return null;
+    }
+    const canvas = document.createElement('canvas');
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const context = canvas.getContext('2d', {willReadFrequently: true});
+    context.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    return context.getImageData(0, 0, canvas.width, canvas.height);
+  }
+
   // A field's text changed: redraw after a short pause, not at every key.
   function onFieldInput(event) {
+    if (event.target.id === 'Text7') onResultChanged();
     if (event.target.id !== $('PreviewSource').value) return;
     clearTimeout(redrawTimer);
     redrawTimer = setTimeout(drawPreview, 300);
   }
 
   function onPreviewSourceChange() {
-    setDefaultPlanes();
+    setDefaultLayout();
     drawPreview();
   }
+
+  // The layout typed: redrawn after a short pause, as the fields are.
+  function onPreviewLayoutInput() {
+    clearTimeout(redrawTimer);
+    redrawTimer = setTimeout(drawPreview, 300);
+  }
+
+  // The layout section offers the preview's fields, the first row's first.
+  for (const option of $('PreviewSource').options) {
+    $('LayoutSource').append(option.cloneNode(true));
+  }
+  $('LayoutSource').value = 'Text1';
 
   $('Command1').addEventListener('click', onCommand1Click);
   $('Command2').addEventListener('click', onCommand2Click);
   $('Command3').addEventListener('click', onCommand3Click);
+  $('LayoutForm').addEventListener('submit', onLayoutFormSubmit);
+  $('SplitValues').addEventListener('click', onSplitValuesClick);
   $('Copy').addEventListener('click', onCopyClick);
+  $('SavePng').addEventListener('click', onSavePngClick);
+  $('LoadPng').addEventListener('click', onLoadPngClick);
+  $('PngFile').addEventListener('change', onPngFileChange);
+  $('Preview').addEventListener('dragover', onPreviewDragOver);
+  $('Preview').addEventListener('dragleave', onPreviewDragLeave);
+  $('Preview').addEventListener('drop', onPreviewDrop);
   for (const id of ['Text1', 'Text2', 'Text4', 'Text5', 'Text7']) {
     $(id).addEventListener('keydown', onFieldKeyDown);
     $(id).addEventListener('input', onFieldInput);
   }
   $('PreviewSource').addEventListener('change', onPreviewSourceChange);
-  for (const id of ['Planes', 'LowPlane', 'Mask', 'BitOrder', 'Zoom']) {
+  $('PreviewLayout').addEventListener('input', onPreviewLayoutInput);
+  $('PreviewLayout').addEventListener('change', drawPreview);
+  for (const id of ['LowPlane', 'Mask', 'BitOrder', 'Zoom']) {
     $(id).addEventListener('change', drawPreview);
   }
   for (const id of ['Bits', 'Width']) $(id).addEventListener('input', drawPreview);
   // The checkerboard follows the colour scheme.
   matchMedia('(prefers-color-scheme: dark)').addEventListener('change', drawPreview);
-  ready.then(drawPreview, () => {});
+  ready.then(drawPreview);
 })();

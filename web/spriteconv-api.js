@@ -1,18 +1,25 @@
-// The conversions and the preview as JavaScript functions over strings, on
-// top of the WebAssembly module (spriteconv.js, built from bindings.cpp).
-// The module works on UTF-8 bytes; this file moves strings in and out. The
-// module gives the place of a refusal in string (UTF-16) offsets, which is
-// what a text area's selection counts.
+// The conversions, the layout conversions and the preview as JavaScript
+// functions over strings, on top of the WebAssembly module (spriteconv.js,
+// built from bindings.cpp). The module works on UTF-8 bytes; this file moves
+// strings in and out. The module gives the place of a refusal in string
+// (UTF-16) offsets, which is what a text area's selection counts.
 //
 //   const api = await SpriteconvApi.load(SpriteconvModule);
-//   api.join('0xab,0xcd')        -> {result: '0xabcd'}
+//   api.join('0xab,0xcd')        -> {result: '0xabcd', values: 1}
 //   api.join('0xab,0xcd,0x12')   -> {sentence: '...', place: {input: 'text',
 //                                    start: 10, end: 14}}
-//   api.draw('0x3c,0x7e', {planes: 2}, 16)
-//       -> {width: 8, height: 1, bits: 8, colours: 4, zoom: 16, pixels, rgba}
+//   api.convertLayout('{0x1,0x2,0x3,0x4};', 'planar2', 'interleaved2')
+//       -> {result: '{0x1,0x3,0x2,0x4};', values: 4}
+//   api.convertLayout('0x1', 'nes', 'snes4')
+//       -> {sentence: '...', box: 'to'}   // a layout that can't be used
+//   api.draw('0x3c,0x7e', {layout: '0,1'}, 16)
+//       -> {width: 8, height: 1, bits: 8, colours: 4, tilesPerRow: 1,
+//           zoom: 16, pixels, rgba}
+//   api.draw('0x3c', {layout: 'gbc'})  -> {sentence: '...', box: 'layout'}
 //
-// Every call returns one of those two shapes and never throws for anything
-// the module says. A number passed for an option must be a whole number
+// Every call returns one of those shapes and never throws for anything the
+// module says. A place of a mask short of values is empty (start === end):
+// the spot where the missing values would follow. A number passed for an option must be a whole number
 // that a C int holds; any other throws a RangeError rather than reach the
 // module cut to 32 bits.
 (function (root) {
@@ -20,6 +27,9 @@
 
   const kDone = 0;
   const kRefused = 1;
+  const kUnusable = 3;
+  const kBadPicture = 4;
+  const kBoxes = {1: 'from', 2: 'to', 3: 'layout'};
   const encoder = new TextEncoder();
   class OutOfMemory extends Error {}
   const decoder = new TextDecoder();
@@ -39,8 +49,15 @@
   function create(module) {
     // Copies `text` into the module's memory as UTF-8: first into room for
     // one byte a character, enough for the ASCII of most sprite data, and
-    // where that is too little into room for the most UTF-8 can take.
+    // where that is too little into room for the most UTF-8 can take. Bytes
+    // (a Uint8Array or Uint8ClampedArray) are copied as they are.
     function put(text) {
+      if (typeof text !== 'string') {
+        const pointer = module._malloc(Math.max(1, text.length));
+        if (!pointer) throw new OutOfMemory();
+        module.HEAPU8.set(text, pointer);
+        return {pointer, size: text.length};
+      }
       for (const capacity of [text.length + 1, text.length * 3 + 1]) {
         const pointer = module._malloc(capacity);
         if (!pointer) throw new OutOfMemory();
@@ -52,14 +69,21 @@
       throw new Error('UTF-8 needs at most 3 bytes a UTF-16 unit');
     }
 
-    function text() {
-      const pointer = module._spriteconv_text();
-      const size = module._spriteconv_text_size();
+    function utf8(pointer, size) {
       return decoder.decode(module.HEAPU8.subarray(pointer, pointer + size));
     }
 
-    // Calls `call` with the strings in the module's memory and reads its
-    // outcome with `done`.
+    function text() {
+      return utf8(module._spriteconv_text(), module._spriteconv_text_size());
+    }
+
+    // The outcome of a conversion that succeeded.
+    function result() {
+      return {result: text(), values: module._spriteconv_result_values()};
+    }
+
+    // Calls `call` with the strings (or bytes) in the module's memory and
+    // reads its outcome with `done`.
     function run(strings, call, done) {
       const copies = [];
       try {
@@ -67,6 +91,13 @@
         const status = call(...copies);
         if (status === kDone) return done();
         const outcome = {sentence: text()};
+        if (status === kUnusable) outcome.box = kBoxes[module._spriteconv_layout_box()];
+        if (status === kBadPicture && module._spriteconv_picture_has_pixel()) {
+          outcome.pixel = {
+            x: module._spriteconv_picture_pixel(0),
+            y: module._spriteconv_picture_pixel(1),
+          };
+        }
         if (status === kRefused) {
           outcome.place = {
             input: module._spriteconv_place_input() === 1 ? 'mask' : 'text',
@@ -86,8 +117,7 @@
 
     return {
       join(data) {
-        return run([data], (t) => module._spriteconv_join(t.pointer, t.size),
-          () => ({result: text()}));
+        return run([data], (t) => module._spriteconv_join(t.pointer, t.size), result);
       },
 
       // Rows 2 and 3: `mask` is left out (undefined) for row 2.
@@ -97,31 +127,70 @@
           (l, m) => module._spriteconv_interleave(
             l.pointer, l.size, withMask ? m.pointer : 0, withMask ? m.size : 0,
             withMask ? 1 : 0),
-          () => ({result: text()}));
+          result);
       },
 
+      // `data` from the layout `from` to the layout `to`, each a name of
+      // `presets` or a spec such as '0;1/8'. A layout that can't be used (no
+      // layout, an unknown name, two layouts with different planes) gives a
+      // sentence and the box at fault, 'from' or 'to'.
+      convertLayout(data, from, to) {
+        return run([data, from, to], (t, f, o) => module._spriteconv_convert_layout(
+          t.pointer, t.size, f.pointer, f.size, o.pointer, o.size), result);
+      },
+
+      // Every value of `data` split in two: '0xabcd' becomes '0xab,0xcd'.
+      split(data) {
+        return run([data], (t) => module._spriteconv_split(t.pointer, t.size), result);
+      },
+
+      // The layout that a text in `layout` is in once split: '0,1/8/2' for
+      // 'gb', null where `layout` is no layout or can't be split.
+      splitLayout(layout) {
+        const outcome = run([layout],
+          (l) => module._spriteconv_split_layout(l.pointer, l.size), () => ({spec: text()}));
+        return outcome.spec ?? null;
+      },
+
+      // The layouts with a name, as the library lists them:
+      // [{name: 'gb', spec: '0,1/8', systems: 'Game Boy and ...'}, ...].
+      presets: Array.from({length: module._spriteconv_preset_count()}, (_, i) => {
+        const part = (p) => utf8(module._spriteconv_preset_part(i, p),
+          module._spriteconv_preset_part_size(i, p));
+        return {name: part(0), spec: part(1), systems: part(2)};
+      }),
+
+      // The layouts of the preview's plane counts: planesLayouts[n - 1] for
+      // n planes ('0', '0,1', '0,1,m').
+      planesLayouts: Array.from({length: module._spriteconv_max_planes()}, (_, i) => {
+        module._spriteconv_planes_layout(i + 1);
+        return text();
+      }),
+
       // The ranges of the preview's number options: bits from 1 to maxBits
-      // (0: from the widest value), width from 1 to maxGroupsPerRow.
+      // (0: from the widest value), width from 1 to maxGroupsPerRow (0: the
+      // default).
       limits: {
         maxBits: module._spriteconv_max_bits(),
         maxGroupsPerRow: module._spriteconv_max_groups_per_row(),
       },
 
-      // layout: {planes, bits (0: from the widest value), width,
-      // lowPlane: 'first'|'second', mask: 'transparent'|'opaque',
+      // options: {layout (a name or a spec; '0' by default), bits (0: from
+      // the widest value), width (tiles, or groups, side by side; 0: the
+      // default), lowPlane: 'first'|'second', mask: 'transparent'|'opaque',
       // bitOrder: 'msb'|'lsb'}, each optional. `zoom` is the zoom asked for;
       // the image's `zoom` is the one it is shown at, lowered where the
       // picture would be too big, and an image too big to show at all gives
-      // the sentence that says so.
-      draw(data, layout = {}, zoom = 1) {
-        const planes = cInt('planes', layout.planes ?? 1);
-        const bits = cInt('bits', layout.bits ?? 0);
-        const groupsPerRow = cInt('width', layout.width ?? 1);
+      // the sentence that says so. A layout that can't be used gives its
+      // sentence and the box 'layout'.
+      draw(data, options = {}, zoom = 1) {
+        const bits = cInt('bits', options.bits ?? 0);
+        const tilesPerRow = cInt('width', options.width ?? 0);
         cInt('zoom', zoom);
-        return run([data], (t) => module._spriteconv_draw(
-          t.pointer, t.size, planes, bits, groupsPerRow,
-          layout.lowPlane === 'second' ? 1 : 0, layout.mask === 'opaque' ? 1 : 0,
-          layout.bitOrder === 'lsb' ? 1 : 0, zoom),
+        return run([data, options.layout ?? '0'], (t, l) => module._spriteconv_draw(
+          t.pointer, t.size, l.pointer, l.size, bits, tilesPerRow,
+          options.lowPlane === 'second' ? 1 : 0, options.mask === 'opaque' ? 1 : 0,
+          options.bitOrder === 'lsb' ? 1 : 0, zoom),
         () => {
           const width = module._spriteconv_image_width();
           const height = module._spriteconv_image_height();
@@ -133,11 +202,30 @@
             height,
             bits: module._spriteconv_image_bits(),
             colours: module._spriteconv_image_colours(),
+            tilesPerRow: module._spriteconv_image_tiles_per_row(),
             zoom: module._spriteconv_image_zoom(),
-            pixels: module.HEAPU8.slice(pixels, pixels + count),
+            pixels: module.HEAPU16.slice(pixels / 2, pixels / 2 + count),
             rgba: new Uint8ClampedArray(module.HEAPU8.slice(rgba, rgba + 4 * count).buffer),
           };
         });
+      },
+
+      // `data` with its values repainted from `picture` (an ImageData, or
+      // {width, height, data} with 4 bytes a pixel, red, green, blue and
+      // alpha, not premultiplied), which must be the size of data's preview
+      // with `options` (as draw takes them), each pixel one of its colours.
+      // A picture refused says why, and where a pixel is at fault which:
+      //   {sentence: '#ff0000 is not one of the colours ...', pixel: {x, y}}
+      repaint(data, picture, options = {}) {
+        const bits = cInt('bits', options.bits ?? 0);
+        const tilesPerRow = cInt('width', options.width ?? 0);
+        return run([data, options.layout ?? '0', picture.data], (t, l, p) =>
+          module._spriteconv_repaint(
+            t.pointer, t.size, l.pointer, l.size, p.pointer, p.size,
+            picture.width, picture.height, bits, tilesPerRow,
+            options.lowPlane === 'second' ? 1 : 0, options.mask === 'opaque' ? 1 : 0,
+            options.bitOrder === 'lsb' ? 1 : 0),
+        result);
       },
 
       // The checkerboard behind transparent pixels shown at `zoom` on a

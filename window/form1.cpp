@@ -1,14 +1,16 @@
 #include "window/form1.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <climits>
 #include <exception>
@@ -18,13 +20,15 @@
 #include <utility>
 
 #include "conversions/conversions.h"
+#include "layouts/layouts.h"
 #include "window/caption_label.h"
 #include "window/field_text.h"
+#include "window/layout_window.h"
 #include "window/preview_window.h"
+#include "window/refusal.h"
 
 namespace {
 
-constexpr char kCaption[] = "boo!";
 // The largest font size at which every caption but the long one of Label5
 // shows in full in its box.
 constexpr int kFontPixelSize = 11;
@@ -89,17 +93,34 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// "The mask has 1 value, ..." about "the mask of row 3" becomes "In the mask
-// of row 3, the mask has 1 value, ...".
-QString About(const char* field, QString sentence) {
-  if (sentence.size() > 1 && sentence[0].isUpper() && !sentence[1].isUpper()) {
-    sentence[0] = sentence[0].toLower();
-  }
-  return QStringLiteral("In %1, %2").arg(QLatin1String(field), sentence);
-}
-
 // A field's text as the conversions take it.
 std::string Read(const QLineEdit* field) { return FieldUtf8(field->text()); }
+
+// The layout of a text whose values were each split in two, where `layout`
+// was the text's (the same picture); one plane where `layout` is no layout.
+QString SplitLayout(const QString& layout) {
+  try {
+    return QString::fromStdString(
+        layouts::SplitLayout(layouts::Parse(FieldUtf8(layout))).spec());
+  } catch (const layouts::LayoutError&) {
+    return PreviewWindow::DefaultLayout();
+  }
+}
+
+// Gives `control` the focus, its text selected where it has any, so that
+// typing replaces it.
+void FocusControl(QWidget* control) {
+  control->activateWindow();
+  control->setFocus();
+  if (auto* choice = qobject_cast<QComboBox*>(control)) {
+    // After what the closed box and the activation have queued: a line
+    // edit of a window not yet active loses a selection made at once.
+    if (choice->lineEdit()) {
+      QMetaObject::invokeMethod(choice->lineEdit(), &QLineEdit::selectAll,
+                                Qt::QueuedConnection);
+    }
+  }
+}
 
 // Gives `field` the focus with the fault at `place` selected.
 void SelectPlace(QLineEdit* field, const conversions::Place& place) {
@@ -110,8 +131,12 @@ void SelectPlace(QLineEdit* field, const conversions::Place& place) {
   // desktop chose, if any; the fault is shown in this one.
   field->activateWindow();
   field->setFocus();
-  // Selected from its end back to its start, so that the cursor, and with
-  // it the visible part of a long text, is at the start of the fault.
+  // A line edit scrolls only as far as it must to show its cursor, and only
+  // when it paints. Shown at the text's end first, then selected from its end
+  // back to its start, the fault stands at the left edge of the view with
+  // the text after it, however the field was scrolled before.
+  field->end(false);
+  field->repaint();
   field->setSelection(static_cast<int>(span.end),
                       static_cast<int>(span.begin - span.end));
 }
@@ -206,49 +231,75 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
             this, &QWidget::close);
   }
 
-  InstallPreview();
+  text7_layout_ = PreviewWindow::DefaultLayout();
+  InstallFieldActions();
+}
+
+Form1::Source Form1::SourceOf(QLineEdit* field) const {
+  const char* name = field == Text1   ? "the data of row 1"
+                     : field == Text2 ? "the sprite of row 2"
+                     : field == Text4 ? "the sprite of row 3"
+                     : field == Text5 ? "the mask of row 3"
+                                      : "the result";
+  return {field, name};
 }
 
 void Form1::Command1_Click() {
-  ShowResult([this] { return conversions::JoinBytePairs(Read(Text1)); },
-             {Text1, "the data of row 1"});
+  ShowResult([](const std::string& data, const std::string&) {
+    return conversions::JoinBytePairs(data);
+  }, PreviewWindow::DefaultLayout(), SourceOf(Text1));
 }
 
 void Form1::Command2_Click() {
-  ShowResult([this] { return conversions::InterleavePlanes(Read(Text2)); },
-             {Text2, "the sprite of row 2"});
+  ShowResult([](const std::string& sprite, const std::string&) {
+    return conversions::InterleavePlanes(sprite);
+  }, QStringLiteral("interleaved2"), SourceOf(Text2));
 }
 
 void Form1::Command3_Click() {
-  ShowResult(
-      [this] {
-        const std::string layers = Read(Text4);
-        const std::string mask = Read(Text5);
-        return conversions::InterleavePlanes(layers, mask);
-      },
-      {Text4, "the sprite of row 3"}, {Text5, "the mask of row 3"});
+  ShowResult([](const std::string& layers, const std::string& mask) {
+    return conversions::InterleavePlanes(layers, mask);
+  }, QStringLiteral("interleaved2m"), SourceOf(Text4), SourceOf(Text5));
 }
 
-void Form1::ShowResult(const std::function<std::string()>& convert,
-                       Source text, Source mask) {
+void Form1::ShowResult(
+    const std::function<std::string(const std::string& text,
+                                    const std::string& mask)>& convert,
+    const QString& layout, Source text, Source mask) {
   QString sentence;
   Source at_fault{};
   std::optional<conversions::Place> place;
+  QPointer<QWidget> control;
+  // Text7 as the input of a conversion loses its text only to the result.
+  const bool reads_text7 = text.field == Text7 || mask.field == Text7;
+  const QString text7 = reads_text7 ? Text7->text() : QString();
   {
     const BusyCursor busy;
-    Text7->setText(QString());
     try {
-      Text7->setText(QString::fromStdString(convert()));
-      // Focused and selected: one Ctrl+C copies the result.
+      const std::string input = Read(text.field);
+      const std::string mask_input = mask.field ? Read(mask.field) : std::string();
+      Text7->setText(QString());
+      Text7->setText(QString::fromStdString(convert(input, mask_input)));
+      // Focused and selected: one Ctrl+C copies the result, also where the
+      // conversion was asked for from another window.
+      Text7->activateWindow();
       Text7->setFocus();
       Text7->selectAll();
+      text7_layout_ = layout;
+      if (Preview && Preview->isVisible() && Preview->field() == Text7) {
+        Preview->Follow(Text7, QString::fromLatin1(SourceOf(Text7).name), layout);
+      }
       return;
     } catch (const conversions::ConversionError& error) {
       place = error.place();
       at_fault = place->input == conversions::Input::kMask && mask.field
                      ? mask
                      : text;
-      sentence = About(at_fault.name, QString::fromUtf8(error.what()));
+      sentence = About(QString::fromLatin1(at_fault.name),
+                       QString::fromUtf8(error.what()));
+    } catch (const ChoiceError& error) {
+      control = error.control();
+      sentence = QString::fromUtf8(error.what());
     } catch (const std::bad_alloc&) {
       sentence = QStringLiteral("There is not enough memory to convert this text.");
     } catch (const std::exception& error) {
@@ -257,44 +308,49 @@ void Form1::ShowResult(const std::function<std::string()>& convert,
     } catch (...) {
       sentence = QStringLiteral("The text could not be converted.");
     }
+    Text7->setText(text7);
   }
-  Warn(sentence);
+  Warn(this, sentence);
   if (place) SelectPlace(at_fault.field, *place);
+  if (control) FocusControl(control);
 }
 
-void Form1::Warn(const QString& sentence) {
-  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kCaption),
-                  sentence, QMessageBox::Ok, this);
-  // The sentence may quote the input: show it as it is, never as markup.
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
-}
-
-void Form1::InstallPreview() {
+void Form1::InstallFieldActions() {
+  struct Entry {
+    const char* name;
+    const char* text;
+    QKeyCombination key;  // none where it is QKeyCombination()
+    void (Form1::*triggered)();
+  };
+  const Entry entries[] = {
+      {"ConvertLayout", "Convert &layout…", Qt::CTRL | Qt::Key_L,
+       &Form1::ConvertLayout_Triggered},
+      {"SplitValues", "&Split values in two", QKeyCombination(),
+       &Form1::SplitValues_Triggered},
+      {"ShowAsPixels", "Show as pixels…", Qt::CTRL | Qt::Key_P,
+       &Form1::ShowAsPixels_Triggered},
+  };
   for (QLineEdit* field : {Text1, Text2, Text4, Text5, Text7}) {
-    auto* show = new QAction(QStringLiteral("Show as pixels…"), field);
-    show->setObjectName("ShowAsPixels");
-    show->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    show->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(show);
-    connect(show, &QAction::triggered, this, &Form1::ShowAsPixels_Triggered);
-    // The field's own menu, with the preview at its end.
+    for (const Entry& entry : entries) {
+      auto* action = new QAction(QString::fromUtf8(entry.text), field);
+      action->setObjectName(entry.name);
+      if (entry.key != QKeyCombination()) {
+        action->setShortcut(QKeySequence(entry.key));
+        action->setShortcutContext(Qt::WidgetShortcut);
+      }
+      field->addAction(action);
+      connect(action, &QAction::triggered, this, entry.triggered);
+    }
+    // The field's own menu, with these at its end.
     field->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(field, &QWidget::customContextMenuRequested, this,
             &Form1::Field_CustomContextMenuRequested);
   }
-  // Text7 holds whatever the last go button wrote: a preview that follows it
-  // takes the planes of that row.
-  const std::pair<QPushButton*, int> rows[] = {
-      {Command1, 1}, {Command2, 2}, {Command3, 3}};
-  for (const auto& [button, planes] : rows) {
-    connect(button, &QPushButton::clicked, this, [this, planes = planes] {
-      text7_planes_ = planes;
-      if (Preview && Preview->isVisible() && Preview->field() == Text7) {
-        Preview->Follow(Text7, QStringLiteral("the result"), planes);
-      }
-    });
-  }
+}
+
+QString Form1::LayoutOf(const QLineEdit* field) const {
+  if (Preview && Preview->field() == field) return Preview->layoutText();
+  return field == Text7 ? text7_layout_ : PreviewWindow::DefaultLayout();
 }
 
 void Form1::Field_CustomContextMenuRequested(const QPoint& position) {
@@ -302,23 +358,65 @@ void Form1::Field_CustomContextMenuRequested(const QPoint& position) {
   QMenu* menu = field->createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addSeparator();
-  menu->addAction(field->findChild<QAction*>("ShowAsPixels"));
+  menu->addActions(field->actions());
   menu->popup(field->mapToGlobal(position));
 }
 
 void Form1::ShowAsPixels_Triggered() {
   auto* field = qobject_cast<QLineEdit*>(sender()->parent());
-  const QString name = field == Text1   ? QStringLiteral("row 1")
-                       : field == Text2 ? QStringLiteral("row 2")
-                       : field == Text4 ? QStringLiteral("row 3, sprite")
-                       : field == Text5 ? QStringLiteral("row 3, mask")
-                                        : QStringLiteral("the result");
   if (!Preview) {
     Preview = new PreviewWindow(this);
+    connect(Preview, &PreviewWindow::loadRequested, this,
+            &Form1::PreviewWindow_LoadRequested);
     // Typing goes on in the field while the preview follows it.
     Preview->setAttribute(Qt::WA_ShowWithoutActivating);
   }
-  Preview->Follow(field, name, field == Text7 ? text7_planes_ : 1);
+  Preview->Follow(field, QString::fromLatin1(SourceOf(field).name),
+                  LayoutOf(field));
   Preview->show();
   Preview->raise();
+}
+
+void Form1::ConvertLayout_Triggered() {
+  auto* field = qobject_cast<QLineEdit*>(sender()->parent());
+  if (!Layouts) {
+    Layouts = new LayoutWindow(this);
+    connect(Layouts, &LayoutWindow::goPressed, this,
+            &Form1::LayoutWindow_GoPressed);
+    // Beside this window where the screen has room, so that the fields and
+    // the result stay in sight.
+    Layouts->adjustSize();
+    const QRect beside(frameGeometry().topRight() + QPoint(8, 0),
+                       Layouts->frameGeometry().size());
+    if (screen()->availableGeometry().contains(beside)) {
+      Layouts->move(beside.topLeft());
+    }
+  }
+  Layouts->Follow(field, QString::fromLatin1(SourceOf(field).name));
+  Layouts->show();
+  Layouts->raise();
+  Layouts->activateWindow();
+}
+
+void Form1::SplitValues_Triggered() {
+  auto* field = qobject_cast<QLineEdit*>(sender()->parent());
+  ShowResult([](const std::string& text, const std::string&) {
+    return layouts::Split(text);
+  }, SplitLayout(LayoutOf(field)), SourceOf(field));
+}
+
+void Form1::LayoutWindow_GoPressed() {
+  QLineEdit* field = Layouts->field();
+  if (!field) return;
+  ShowResult([this](const std::string& text, const std::string&) {
+    return Layouts->Convert(text);
+  }, Layouts->to(), SourceOf(field));
+}
+
+void Form1::PreviewWindow_LoadRequested(const QString& path) {
+  QLineEdit* field = Preview->field();
+  if (!field) return;
+  ShowResult([this, &path](const std::string& text, const std::string&) {
+    return Preview->Repaint(text, path);
+  }, Preview->layoutText(), SourceOf(field));
 }

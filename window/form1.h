@@ -9,6 +9,7 @@
 #include <string>
 
 class CaptionLabel;
+class LayoutWindow;
 class PreviewWindow;
 class QFrame;
 class QLineEdit;
@@ -27,26 +28,42 @@ class Form1 : public QWidget {
   void Command3_Click();
   void Field_CustomContextMenuRequested(const QPoint& position);
   void ShowAsPixels_Triggered();
+  void ConvertLayout_Triggered();
+  void SplitValues_Triggered();
+  void LayoutWindow_GoPressed();
+  void PreviewWindow_LoadRequested(const QString& path);
 
  private:
-  // A field that a conversion reads, and how a refusal names it.
+  // A field that a conversion reads, and how a refusal or a window's title
+  // names it.
   struct Source {
     QLineEdit* field;
     const char* name;  // "the mask of row 3"
   };
+  Source SourceOf(QLineEdit* field) const;
 
-  // Empties Text7 and puts the result of `convert` into it, focused and
-  // selected for copying. Where the input is refused, or the conversion
-  // fails, Text7 stays empty: a message box says why, and once it is closed
-  // the fault is selected in the field it lies in, `text` for
-  // Input::kText and `mask` for Input::kMask. The busy cursor shows while
-  // `convert` runs. No exception leaves this function.
-  void ShowResult(const std::function<std::string()>& convert, Source text,
-                  Source mask = {});
-  void Warn(const QString& sentence);
-  // Gives every field "Show as pixels…" in its context menu and on Ctrl+P,
-  // which open the one preview window on that field.
-  void InstallPreview();
+  // Reads `text` and `mask` (where given), empties Text7 and puts
+  // convert(text, mask) into it, focused and selected for copying; a
+  // preview of Text7 then draws it in `layout`, the layout of the result (a
+  // name or a spec). Where the input is refused, or the conversion fails,
+  // Text7 stays empty, unless it was read: then it gets its text back. A
+  // message box says why, and once it is closed the fault is selected in the
+  // field it lies in, `text` for Input::kText and `mask` for Input::kMask,
+  // or a control the ChoiceError names has the focus. The busy cursor shows
+  // while `convert` runs. No exception leaves this function.
+  void ShowResult(
+      const std::function<std::string(const std::string& text,
+                                      const std::string& mask)>& convert,
+      const QString& layout, Source text, Source mask = {});
+  // The layout that `field`'s text is drawn in: the preview's, where it
+  // follows the field; else the last result's for Text7, one plane for the
+  // others.
+  QString LayoutOf(const QLineEdit* field) const;
+  // Gives every field, in its context menu, "Convert layout…" (also on
+  // Ctrl+L), which opens the one layout window on that field, "Split values
+  // in two", and "Show as pixels…" (also on Ctrl+P), which opens the one
+  // preview window on it.
+  void InstallFieldActions();
 
   QLineEdit* Text1;
   QLineEdit* Text2;
@@ -69,7 +86,8 @@ class Form1 : public QWidget {
   CaptionLabel* Label11;
   QFrame* Line1;
   PreviewWindow* Preview = nullptr;  // made when first asked for
-  int text7_planes_ = 1;  // of the last result: 2 after row 2, 3 after row 3
+  LayoutWindow* Layouts = nullptr;   // made when first asked for
+  QString text7_layout_;  // of the last result: interleaved2 after row 2, ...
 };
 
 #endif  // SPRITECONV_WINDOW_FORM1_H_

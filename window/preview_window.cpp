@@ -3,21 +3,32 @@
 #include <QBrush>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "window/layout_choice.h"
+#include "window/refusal.h"
 
 namespace {
 
@@ -59,6 +70,64 @@ QColor ToQColor(const preview::Rgba& c) {
   return QColor(c.red, c.green, c.blue, c.alpha);
 }
 
+// Whether a colour channel of `image` holds more than 8 bits, more than the
+// preview's colours have: such a picture can't be read without rounding.
+bool WiderThan8Bits(const QImage& image) {
+  const QPixelFormat format = image.pixelFormat();
+  if (format.colorModel() == QPixelFormat::Grayscale) {
+    return format.bitsPerPixel() > 8;
+  }
+  return format.redSize() > 8 || format.greenSize() > 8 ||
+         format.blueSize() > 8 || format.alphaSize() > 8;
+}
+
+// `image` as the preview's palette indices for `layout`: an indexed picture
+// by its palette, any other by its colours, 8 bits a channel. Throws
+// preview::PictureError for a colour the preview doesn't draw.
+preview::Image PictureOf(const QImage& image, const layouts::Layout& layout) {
+  const auto width = static_cast<std::size_t>(image.width());
+  const auto height = static_cast<std::size_t>(image.height());
+  if (image.format() == QImage::Format_Indexed8 ||
+      image.format() == QImage::Format_Mono ||
+      image.format() == QImage::Format_MonoLSB) {
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8);
+    std::vector<std::uint8_t> indices;
+    indices.reserve(width * height);
+    for (int y = 0; y < indexed.height(); ++y) {
+      const uchar* line = indexed.constScanLine(y);
+      indices.insert(indices.end(), line, line + width);
+    }
+    std::vector<preview::Rgba> palette;
+    for (const QRgb entry : indexed.colorTable()) {
+      palette.push_back({static_cast<std::uint8_t>(qRed(entry)),
+                         static_cast<std::uint8_t>(qGreen(entry)),
+                         static_cast<std::uint8_t>(qBlue(entry)),
+                         static_cast<std::uint8_t>(qAlpha(entry))});
+    }
+    return preview::ImageFromIndices(indices, width, height, palette, layout);
+  }
+  // Not premultiplied: an opaque pixel keeps its colour exactly.
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(width * height * 4);
+  for (int y = 0; y < rgba.height(); ++y) {
+    const uchar* line = rgba.constScanLine(y);
+    bytes.insert(bytes.end(), line, line + width * 4);
+  }
+  return preview::ImageFromRgba(bytes, width, height, layout);
+}
+
+// A refusal of the picture in the file `name`, with the pixel at fault.
+QString AboutPicture(const QString& name, const preview::PictureError& error) {
+  const QString sentence = QString::fromUtf8(error.what());
+  if (!error.has_pixel()) return About(name, sentence);
+  return About(QStringLiteral("%1, at x %2, y %3")
+                   .arg(name)
+                   .arg(error.x())
+                   .arg(error.y()),
+               sentence);
+}
+
 // Two squares of the checkerboard each way, for a texture brush.
 QPixmap CheckerTile(const preview::Checker& checker) {
   const int cell = checker.cell;
@@ -76,13 +145,21 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("PreviewWindow");
   setWindowTitle(tr("Pixels"));
 
-  planes_ = MakeChoice("planes",
-                       {tr("1 plane"), tr("2 planes"), tr("2 planes + mask")},
-                       this);
+  layout_ = new LayoutChoice(DefaultLayout(), this);
+  layout_->setObjectName("layout");
+  // The plane counts the preview has always offered, as their layouts.
+  const QString planes[] = {tr("1 plane"), tr("2 planes"), tr("2 planes + mask")};
+  for (int count = 1; count <= preview::kMaxPlanes; ++count) {
+    layout_->AddShorthand(
+        QString::fromStdString(preview::PlanesLayout(count).spec()),
+        planes[count - 1]);
+  }
   bits_ = MakeNumber("bits", 0, preview::kMaxBits, 0, this);
   // 0 asks the library for the width of the widest value.
   bits_->setSpecialValueText(tr("auto"));
-  width_ = MakeNumber("width", 1, preview::kMaxGroupsPerRow, 1, this);
+  width_ = MakeNumber("width", 0, preview::kMaxGroupsPerRow, 0, this);
+  // 0 asks the library for its default: as many tiles as make full rows.
+  width_->setSpecialValueText(tr("auto"));
   low_plane_ = MakeChoice("lowPlane", {tr("first"), tr("second")}, this);
   mask_ = MakeChoice("mask", {tr("transparent"), tr("opaque")}, this);
   bit_order_ = MakeChoice(
@@ -90,15 +167,31 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
       this);
   zoom_ = MakeNumber("zoom", 1, 64, kDefaultZoom, this);
   zoom_->setSuffix(tr(" ×"));
+  save_ = new QPushButton(tr("&Save image…"), this);
+  save_->setObjectName("saveImage");
+  save_->setEnabled(false);
+  load_ = new QPushButton(tr("Load &image…"), this);
+  load_->setObjectName("loadImage");
+  for (QPushButton* button : {save_, load_}) {
+    // Enter typed into a box of the window presses neither.
+    button->setAutoDefault(false);
+  }
 
   auto* options = new QFormLayout;
-  options->addRow(tr("&Planes:"), planes_);
+  options->addRow(tr("L&ayout:"), layout_);
   options->addRow(tr("&Bits per value:"), bits_);
   options->addRow(tr("&Groups per row:"), width_);
   options->addRow(tr("&Low plane:"), low_plane_);
   options->addRow(tr("&Mask bit set:"), mask_);
   options->addRow(tr("Bit &order:"), bit_order_);
   options->addRow(tr("&Zoom:"), zoom_);
+  auto* files = new QHBoxLayout;
+  files->addWidget(save_);
+  files->addWidget(load_);
+  auto* controls = new QVBoxLayout;
+  controls->addLayout(options);
+  controls->addLayout(files);
+  controls->addStretch(1);
 
   canvas_ = new QLabel;
   canvas_->setObjectName("canvas");
@@ -126,16 +219,22 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   picture->addWidget(size_);
 
   auto* columns = new QHBoxLayout(this);
-  columns->addLayout(options);
+  columns->addLayout(controls);
   columns->addLayout(picture, 1);
 
   redraw_timer_ = new QTimer(this);
+  redraw_timer_->setObjectName("redrawTimer");
   redraw_timer_->setSingleShot(true);
   redraw_timer_->setInterval(kRedrawPauseMs);
 
   connect(redraw_timer_, &QTimer::timeout, this,
           &PreviewWindow::RedrawTimer_Timeout);
-  for (QComboBox* choice : {planes_, low_plane_, mask_, bit_order_}) {
+  // A layout chosen from the list draws at once; one being written waits
+  // for a pause in the typing.
+  connect(layout_, &QComboBox::activated, this, &PreviewWindow::Option_Changed);
+  connect(layout_, &QComboBox::editTextChanged, redraw_timer_,
+          qOverload<>(&QTimer::start));
+  for (QComboBox* choice : {low_plane_, mask_, bit_order_}) {
     connect(choice, &QComboBox::currentIndexChanged, this,
             &PreviewWindow::Option_Changed);
   }
@@ -144,11 +243,25 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
             &PreviewWindow::Option_Changed);
   }
   connect(zoom_, &QSpinBox::valueChanged, this, &PreviewWindow::Zoom_Changed);
+  connect(save_, &QPushButton::clicked, this, &PreviewWindow::SaveImage_Clicked);
+  connect(load_, &QPushButton::clicked, this, &PreviewWindow::LoadImage_Clicked);
+  ask_file_name_ = [this](FileRole role) { return AskFileName(role); };
 
   resize(560, 340);
 }
 
-void PreviewWindow::Follow(QLineEdit* field, const QString& name, int planes) {
+PreviewWindow::~PreviewWindow() {
+  // The layout box, losing the focus as the window goes, reports a choice:
+  // nothing is to be drawn any more.
+  disconnect(layout_, nullptr, this, nullptr);
+}
+
+QString PreviewWindow::DefaultLayout() {
+  return QString::fromStdString(preview::PlanesLayout(1).spec());
+}
+
+void PreviewWindow::Follow(QLineEdit* field, const QString& name,
+                           const QString& layout) {
   if (field_ != field) {
     if (field_) disconnect(field_, nullptr, this, nullptr);
     field_ = field;
@@ -158,29 +271,112 @@ void PreviewWindow::Follow(QLineEdit* field, const QString& name, int planes) {
   setWindowTitle(tr("Pixels of %1").arg(name));
   {
     // One drawing for the whole change, below.
-    const QSignalBlocker blocker(planes_);
-    planes_->setCurrentIndex(std::clamp(planes, 1, 3) - 1);
+    const QSignalBlocker blocker(layout_);
+    layout_->setEditText(layout);
   }
   Redraw();
 }
 
-preview::Layout PreviewWindow::layout() const {
-  preview::Layout layout;
-  layout.planes = planes_->currentIndex() + 1;
-  layout.bits = bits_->value();
-  layout.width = width_->value();
-  layout.low_plane = low_plane_->currentIndex() == 0 ? preview::LowPlane::kFirst
-                                                     : preview::LowPlane::kSecond;
-  layout.mask = mask_->currentIndex() == 0 ? preview::MaskBit::kTransparent
-                                           : preview::MaskBit::kOpaque;
-  layout.bit_order = bit_order_->currentIndex() == 0
-                         ? preview::BitOrder::kMsbFirst
-                         : preview::BitOrder::kLsbFirst;
-  return layout;
+QString PreviewWindow::layoutText() const { return layout_->currentText(); }
+
+layouts::Layout PreviewWindow::layout() const { return layout_->layout(); }
+
+preview::Options PreviewWindow::options() const {
+  preview::Options options;
+  options.bits = bits_->value();
+  options.width = width_->value();
+  options.low_plane = low_plane_->currentIndex() == 0 ? preview::LowPlane::kFirst
+                                                      : preview::LowPlane::kSecond;
+  options.mask = mask_->currentIndex() == 0 ? preview::MaskBit::kTransparent
+                                            : preview::MaskBit::kOpaque;
+  options.bit_order = bit_order_->currentIndex() == 0
+                          ? preview::BitOrder::kMsbFirst
+                          : preview::BitOrder::kLsbFirst;
+  return options;
 }
 
 QString PreviewWindow::sentence() const {
   return sentence_->isHidden() ? QString() : sentence_->text();
+}
+
+void PreviewWindow::SetFileAsker(std::function<QString(FileRole)> ask) {
+  ask_file_name_ = std::move(ask);
+}
+
+QString PreviewWindow::AskFileName(FileRole role) {
+  const bool save = role == FileRole::kSave;
+  QFileDialog dialog(this, save ? tr("Save image") : tr("Load image"), folder_);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters({tr("PNG images (*.png)"), tr("All files (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return QString();
+  }
+  folder_ = dialog.directory().absolutePath();
+  return dialog.selectedFiles().front();
+}
+
+std::string PreviewWindow::Repaint(std::string_view text,
+                                   const QString& path) const {
+  layouts::Layout chosen;
+  try {
+    chosen = layout();
+  } catch (const layouts::LayoutError& error) {
+    throw ChoiceError(error.what(), layout_);
+  }
+  const QString name = QFileInfo(path).fileName();
+  QImageReader reader(path);
+  // The pixels as stored: turned by no orientation tag.
+  reader.setAutoTransform(false);
+  const QImage image = reader.read();
+  if (image.isNull()) {
+    throw ChoiceError(tr("%1 can't be read as a picture: %2.")
+                          .arg(name, reader.errorString())
+                          .toStdString(),
+                      load_);
+  }
+  if (WiderThan8Bits(image)) {
+    throw ChoiceError(tr("%1 has more than 8 bits a colour channel, and the "
+                         "preview's colours have 8: save it with 8.")
+                          .arg(name)
+                          .toStdString(),
+                      load_);
+  }
+  try {
+    return preview::Repaint(text, PictureOf(image, chosen), chosen, options());
+  } catch (const preview::PictureError& error) {
+    throw ChoiceError(AboutPicture(name, error).toStdString(), load_);
+  }
+}
+
+void PreviewWindow::SaveImage_Clicked() {
+  // The picture of the text as it is now, not as it was before a pause.
+  if (redraw_timer_->isActive()) Redraw();
+  if (image_.isNull()) return;
+  const QString path = ask_file_name_(FileRole::kSave);
+  if (path.isEmpty()) return;
+  // Written beside the file and put in its place only once it is whole:
+  // a failure leaves whatever was there.
+  QSaveFile file(path);
+  QImageWriter writer(&file, "png");
+  QString error;
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = file.errorString();
+  } else if (!writer.write(image_)) {
+    error = writer.errorString();
+  } else if (!file.commit()) {
+    error = file.errorString();
+  }
+  if (!error.isEmpty()) {
+    Warn(this, tr("The picture could not be saved as %1: %2.")
+                   .arg(QFileInfo(path).fileName(), error));
+  }
+}
+
+void PreviewWindow::LoadImage_Clicked() {
+  const QString path = ask_file_name_(FileRole::kLoad);
+  if (!path.isEmpty()) emit loadRequested(path);
 }
 
 void PreviewWindow::Field_TextChanged() {
@@ -231,7 +427,7 @@ void PreviewWindow::Redraw() {
   const std::string text = field_->text().toStdString();
   QString sentence;
   try {
-    const preview::Image drawn = preview::Draw(text, layout());
+    const preview::Image drawn = preview::Draw(text, layout(), options());
     const preview::Fit fit =
         preview::FitOnScreen(drawn.width, drawn.height, zoom_->value());
     if (fit.zoom == 0) {
@@ -243,6 +439,8 @@ void PreviewWindow::Redraw() {
       return;
     }
   } catch (const preview::PreviewError& error) {
+    sentence = QString::fromUtf8(error.what());
+  } catch (const layouts::LayoutError& error) {
     sentence = QString::fromUtf8(error.what());
   } catch (const std::bad_alloc&) {
     sentence = tr("There is not enough memory to draw this text.");
@@ -288,6 +486,7 @@ void PreviewWindow::ShowImage() {
   sentence_->hide();
   canvas_area_->show();
   size_->show();
+  save_->setEnabled(true);
 }
 
 void PreviewWindow::ShowSentence(const QString& sentence) {
@@ -296,4 +495,5 @@ void PreviewWindow::ShowSentence(const QString& sentence) {
   canvas_area_->hide();
   size_->hide();
   sentence_->show();
+  save_->setEnabled(false);
 }

@@ -2,8 +2,11 @@
 // as pixels, and draws them again a moment after the field's text changes.
 // While it is hidden it does no work; shown again, it draws what the field
 // holds then.
-// Its controls choose the layout of preview::Layout and a zoom; where the text
-// can't be drawn, the reason takes the image's place.
+// Its controls choose the layout (a name or a spec, as in the layout
+// window), the preview's options and a zoom; where the text can't be drawn,
+// or the layout is none, the reason takes the image's place. "Save image…"
+// writes the picture to a PNG file, one pixel per pixel; "Load image…" asks
+// Form1 to repaint the field's text from a PNG file (Repaint).
 
 #ifndef SPRITECONV_WINDOW_PREVIEW_WINDOW_H_
 #define SPRITECONV_WINDOW_PREVIEW_WINDOW_H_
@@ -13,11 +16,17 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <string>
+#include <string_view>
 
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
+class LayoutChoice;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class QTimer;
@@ -31,17 +40,25 @@ class PreviewWindow : public QWidget {
   static constexpr int kRedrawPauseMs = 300;
 
   explicit PreviewWindow(QWidget* parent = nullptr);
+  ~PreviewWindow() override;
 
-  // Follows `field`, called `name` in the title, from now on, with `planes`
-  // planes (1, 2, or 3 for two planes and a mask); the other options stay as
-  // they are. Draws its text at once.
-  void Follow(QLineEdit* field, const QString& name, int planes);
+  // The layout of a field that nothing has said more about: one plane.
+  static QString DefaultLayout();
+
+  // Follows `field`, called `name` in the title, from now on, drawn in
+  // `layout` (a name or a spec: "interleaved2m", "0,1/8"); the other options
+  // stay as they are. Draws its text at once.
+  void Follow(QLineEdit* field, const QString& name, const QString& layout);
 
   // The field followed, or null.
   QLineEdit* field() const { return field_; }
 
-  // The layout that the controls choose.
-  preview::Layout layout() const;
+  // The layout as written in its box ("nes", "0,1/8").
+  QString layoutText() const;
+  // The layout and the options that the controls choose; layout() throws
+  // layouts::LayoutError where the box holds no layout.
+  layouts::Layout layout() const;
+  preview::Options options() const;
 
   // What was drawn last, one pixel per pixel, transparent pixels with alpha
   // 0; null where the text could not be drawn or shown.
@@ -50,11 +67,33 @@ class PreviewWindow : public QWidget {
   // The sentence shown in place of the image, or empty.
   QString sentence() const;
 
+  // Asks a person for the name of a file to save the picture to (kSave) or
+  // of a picture to load (kLoad); empty where none was chosen. A file dialog
+  // asks by default; a test answers in a person's place.
+  enum class FileRole { kSave, kLoad };
+  void SetFileAsker(std::function<QString(FileRole)> ask);
+
+  // `text` with its values repainted (preview::Repaint) from the picture in
+  // the file at `path`, read in the layout and with the options that the
+  // controls choose. The picture must have only the preview's colours for
+  // that layout (exactly: no colour is rounded) and the size of the text's
+  // preview. Throws ChoiceError naming the layout box where it holds no
+  // layout, and naming the "Load image…" button for a file that is no
+  // picture, or one of another size or of a colour the preview doesn't draw
+  // (saying which pixel); throws what preview::Repaint throws for the text.
+  std::string Repaint(std::string_view text, const QString& path) const;
+
+ signals:
+  // "Load image…" was pressed and a file chosen.
+  void loadRequested(const QString& path);
+
  private slots:
   void Field_TextChanged();
   void RedrawTimer_Timeout();
   void Option_Changed();
   void Zoom_Changed();
+  void SaveImage_Clicked();
+  void LoadImage_Clicked();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -63,6 +102,7 @@ class PreviewWindow : public QWidget {
 
  private:
   preview::Scheme scheme() const;
+  QString AskFileName(FileRole role);
   void Redraw();
   void ShowImage();
   void ShowSentence(const QString& sentence);
@@ -70,18 +110,23 @@ class PreviewWindow : public QWidget {
   QPointer<QLineEdit> field_;
   QTimer* redraw_timer_;
 
-  QComboBox* planes_;
+  LayoutChoice* layout_;
   QSpinBox* bits_;
   QSpinBox* width_;
   QComboBox* low_plane_;
   QComboBox* mask_;
   QComboBox* bit_order_;
   QSpinBox* zoom_;
+  QPushButton* save_;
+  QPushButton* load_;
 
   QScrollArea* canvas_area_;
   QLabel* canvas_;
   QLabel* sentence_;
   QLabel* size_;
+
+  std::function<QString(FileRole)> ask_file_name_;
+  QString folder_;  // where the last file was chosen
 
   QImage image_;
   int bits_drawn_ = 0;

@@ -35,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include "conversions/conversions.h"
+#include "layout_sentences.h"
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
 extern char** environ;
@@ -238,8 +240,26 @@ const std::string kTile =
     "  0x3C,0x7E,0x42,0x42,0x42,0x42,0x42,0x42,\n"
     "  0x7E,0x5E,0x7E,0x0A,0x7C,0x56,0x38,0x7C\n"
     "};\n";
+// Two NES tiles as a tile exporter writes them: CR LF line ends, upper-case
+// digits, a comment over each tile. Lines 3 and 6 hold the second plane.
+const std::string kNesTiles =
+    "const unsigned char tiles[] = {\r\n"
+    "  /* Tile 0x00 */\r\n"
+    "  0x3C,0x66,0xC3,0xC3,0xFF,0xC3,0xC3,0x00,\r\n"
+    "  0x00,0x3C,0x66,0x66,0x7E,0x66,0x66,0x00,\r\n"
+    "  /* Tile 0x01 */\r\n"
+    "  0xFE,0xC3,0xC3,0xFE,0xC3,0xC3,0xFE,0x00,\r\n"
+    "  0x00,0x7C,0x66,0x7C,0x66,0x66,0x7C,0x00,\r\n"
+    "};\r\n";
 const std::string kUsageStart = "Usage: spriteconv-cli join [FILE]\n";
 const std::string kNoFile = std::strerror(ENOENT);
+
+// What "convert" writes: the library's result and the line break after.
+std::string Convert(std::string_view text, std::string_view from, std::string_view to) {
+  std::string result = layouts::Convert(text, layouts::Parse(from), layouts::Parse(to));
+  if (!result.ends_with('\n')) result += '\n';
+  return result;
+}
 
 Case UsageCase(std::string name, std::vector<std::string> args, const std::string& message) {
   return {std::move(name), std::move(args), {}, "", 2, Exactly(""),
@@ -320,7 +340,8 @@ std::vector<Case> Cases() {
                        [] { conversions::InterleavePlanes("{0xab,0xcd};{0x12};"); }))},
       {"InterleaveRefusesShortMask", {"interleave", "planes.h", "-"}, {{"planes.h", planes}},
        "{0xf0};", 1, Exactly(""),
-       Exactly(Refusal("planes.h:1:7", [&] { conversions::InterleavePlanes(planes, "{0xf0};"); }))},
+       // Where the mask's missing value would follow, behind its last one.
+       Exactly(Refusal("<stdin>:1:6", [&] { conversions::InterleavePlanes(planes, "{0xf0};"); }))},
 
       // The place of a refusal counts lines ended by CR LF, CR or LF, and
       // columns in characters; a byte-order mark is no column.
@@ -361,11 +382,14 @@ std::vector<Case> Cases() {
        Exactly(" ▄▀▀▀▀▄ ▀▄    ▄▀\n"), Exactly("")},  // two values to a row
       {"PreviewRefusesOnStdin", {"preview"}, {}, std::string(kBom) + "t[] = {\n 0xab,0xzz};", 1,
        Exactly(""),
-       Exactly(Refusal("<stdin>:2:7", [] { preview::Draw("t[] = {\n 0xab,0xzz};", {}); }))},
-      {"PreviewRefusesAShortRow", {"preview", "--planes", "3", "tile.h"},
-       {{"tile.h", "0xab,0xcd,0xef,\n0x12,0x34"}}, "", 1, Exactly(""),
-       Exactly(Refusal("tile.h:2:1", [] {
-         preview::Draw("0xab,0xcd,0xef,\n0x12,0x34", {.planes = 3});
+       Exactly(Refusal("<stdin>:2:7", [] {
+         preview::Draw("t[] = {\n 0xab,0xzz};", preview::PlanesLayout(1));
+       }))},
+      {"PreviewRefusesAShortRow", {"preview", "--planes", "3", "--width", "2", "tile.h"},
+       {{"tile.h", "0xab,0xcd,0xef,\n0x12,0x34,0x56,\n0x78,0x9a,0xbc"}}, "", 1, Exactly(""),
+       Exactly(Refusal("tile.h:3:1", [] {
+         preview::Draw("0xab,0xcd,0xef,\n0x12,0x34,0x56,\n0x78,0x9a,0xbc",
+                       preview::PlanesLayout(3), {.width = 2});
        }))},
       {"PreviewCantWritePng", {"preview", "-o", "missing/tile.png", "tile.h"},
        {{"tile.h", kTile}}, "", 1, Exactly(""),
@@ -376,7 +400,7 @@ std::vector<Case> Cases() {
 
       // Usage errors, --help and --version.
       UsageCase("NoCommand", {}, "no command given"),
-      UsageCase("UnknownCommand", {"split", "sprite.h"}, "unknown command 'split'"),
+      UsageCase("UnknownCommand", {"splice", "sprite.h"}, "unknown command 'splice'"),
       UsageCase("UnknownOption", {"join", "--frobnicate"}, "unknown option '--frobnicate'"),
       UsageCase("JoinTooManyOperands", {"join", "a.h", "b.h"}, "too many operands for 'join'"),
       UsageCase("InterleaveTooManyOperands", {"interleave", "a.h", "b.h", "c.h"},
@@ -384,13 +408,74 @@ std::vector<Case> Cases() {
       UsageCase("PreviewPlanes", {"preview", "--planes", "4", "tile.h"},
                 "--planes must be 1, 2 or 3, not '4'"),
       UsageCase("PreviewOptionOfJoin", {"join", "--lsb-first"},
-                "'--lsb-first' is an option of 'preview'"),
+                "'--lsb-first' is an option of 'preview', 'encode' or 'repaint'"),
       UsageCase("StdinTwice", {"interleave", "-", "-"},
                 "only one input can be read from standard input"),
+      UsageCase("PreviewLayoutAndPlanes", {"preview", "--layout", "gb", "--planes", "2"},
+                "--layout and --planes can't be given together"),
+      UsageCase("PreviewUnknownLayout", {"preview", "--layout", "gbc", "tiles.h"},
+                LayoutSentence("gbc")),
+      UsageCase("ConvertNoLayout", {"convert", "--from", "0,1/x", "--to", "gb"},
+                LayoutSentence("0,1/x")),
+      UsageCase("ConvertDifferentPlanes", {"convert", "--from", "nes", "--to", "snes4", "t.h"},
+                PlanesSentence("nes", "snes4")),
+      UsageCase("ConvertWithoutTo", {"convert", "--from", "nes"},
+                "convert needs --from and --to"),
+      UsageCase("SplitTooManyOperands", {"split", "a.h", "b.h"}, "too many operands for 'split'"),
       {"Help", {"--help"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
       {"HelpAfterCommand", {"join", "-h"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
       {"Version", {"--version"}, {}, "", 0,
        Exactly(std::string("spriteconv-cli ") + SPRITECONV_VERSION + "\n"), Exactly("")},
+
+      // Layouts: convert, split and the list of names.
+      {"ConvertFile", {"convert", "--from", "nes", "--to", "gb", "tiles.h"},
+       {{"tiles.h", kNesTiles}}, "", 0, Exactly(Convert(kNesTiles, "nes", "gb")), Exactly("")},
+      {"ConvertStdinBack", {"convert", "--from=gb", "--to=nes"}, {},
+       Convert(kNesTiles, "nes", "gb"), 0, Exactly(kNesTiles), Exactly("")},
+      {"ConvertNoValues", {"convert", "--from=nes", "--to=gb"}, {}, "none here", 0,
+       Exactly("none here\n"), Exactly("")},
+      {"ConvertRefusesAPartTile", {"convert", "--from", "nes", "--to", "gb", "tiles.h"},
+       {{"tiles.h", std::string(kBom) + "{0x1,\n0x2};"}}, "", 1, Exactly(""),
+       Exactly(Refusal("tiles.h:1:2", [] {
+         layouts::Convert("{0x1,\n0x2};", layouts::Parse("nes"), layouts::Parse("gb"));
+       }))},
+      {"ConvertRefusesAnUpperCaseX", {"convert", "--from", "planar2", "--to", "interleaved2"},
+       {}, "{0xab,0xcd,\r\n0XEF,0x12};", 1, Exactly(""),
+       Exactly(Refusal("<stdin>:2:1", [] {
+         layouts::Convert("{0xab,0xcd,\r\n0XEF,0x12};", layouts::Parse("planar2"),
+                          layouts::Parse("interleaved2"));
+       }))},
+      {"SplitFile", {"split", "words.h"}, {{"words.h", "w[] = {0xABCD, 0x1234};\r\n"}}, "", 0,
+       Exactly("w[] = {0xAB, 0xCD, 0x12, 0x34};\r\n"), Exactly("")},
+      {"SplitStdin", {"split"}, {}, "0xabcd,0x1234", 0, Exactly("0xab,0xcd,0x12,0x34\n"),
+       Exactly("")},
+      {"SplitRefusesAnOddValue", {"split", "-"}, {}, "{0xabcd,\n  0xabc};", 1, Exactly(""),
+       Exactly(Refusal("<stdin>:2:3", [] { layouts::Split("{0xabcd,\n  0xabc};"); }))},
+      {"Layouts", {"layouts"}, {}, "", 0,
+       StartingWith("gb             0,1/8              Game Boy and Game Boy Color, SNES 2bpp "
+                    "tiles\nnes            0;1/8              NES and Famicom CHR tiles\n"),
+       Exactly("")},
+      {"PreviewNesTiles", {"preview", "--layout", "nes", "tiles.h"}, {{"tiles.h", kNesTiles}}, "",
+       0,
+       Exactly("    ░░░░░░░░    ░░░░░░░░░░░░░░  \n"
+               "  ░░██▓▓▓▓██░░  ░░██▓▓▓▓▓▓▓▓░░░░\n"
+               "░░██▓▓    ▓▓██░░░░██▓▓    ▓▓██░░\n"
+               "░░██▓▓    ▓▓██░░░░██████████░░  \n"
+               "░░████████████░░░░██▓▓    ▓▓██░░\n"
+               "░░██▓▓    ▓▓██░░░░██▓▓    ▓▓██░░\n"
+               "░░██▓▓    ▓▓██░░░░██████████░░  \n"
+               "                                \n"),
+       Exactly("")},
+      {"PreviewRefusesAPartTile", {"preview", "--layout", "gb", "tiles.h"},
+       {{"tiles.h", "0x1,0x2,\n0x3"}}, "", 1, Exactly(""),
+       Exactly(Refusal("tiles.h:1:1", [] {
+         preview::Draw("0x1,0x2,\n0x3", layouts::Parse("gb"));
+       }))},
+      {"PreviewRefusesAShortRowOfTiles", {"preview", "--layout", "nes", "--width", "4", "-"}, {},
+       kNesTiles + kNesTiles + kNesTiles, 1, Exactly(""),
+       Exactly(Refusal("<stdin>:19:3", [] {
+         preview::Draw(kNesTiles + kNesTiles + kNesTiles, layouts::Parse("nes"), {.width = 4});
+       }))},
 
       // Large inputs.
       {"LargeJoinOnStdin", {"join"}, {}, big_sprite, 0, Exactly(big_joined), Exactly("")},
@@ -561,6 +646,218 @@ TEST_F(CliTest, PreviewWritesPng) {
             << "pixel " << x << ", " << y;
       }
     }
+  }
+}
+
+// The test that matters for layouts: the preview of NES tiles is the
+// preview of the Game Boy tiles that "convert" makes of them, in the
+// terminal and as a PNG.
+TEST_F(CliTest, TheSameTilesInTwoLayoutsPreviewAlike) {
+  WriteFile(dir_ / "tiles.h", kNesTiles + kNesTiles + kNesTiles);
+  const Outcome converted =
+      RunProgram(dir_, {"convert", "--from", "nes", "--to", "gb", "tiles.h"}, "");
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  WriteFile(dir_ / "gb.h", converted.out);
+  for (const std::vector<std::string>& output :
+       {std::vector<std::string>{}, std::vector<std::string>{"-o", "-", "--scale", "2"}}) {
+    SCOPED_TRACE(output.empty() ? "terminal" : "PNG");
+    std::vector<std::string> nes{"preview", "--layout", "nes", "tiles.h"};
+    std::vector<std::string> gb{"preview", "--layout", "0,1/8", "gb.h"};
+    nes.insert(nes.begin() + 1, output.begin(), output.end());
+    gb.insert(gb.begin() + 1, output.begin(), output.end());
+    const Outcome from_nes = RunProgram(dir_, nes, "");
+    const Outcome from_gb = RunProgram(dir_, gb, "");
+    EXPECT_EQ(from_nes.status, 0) << from_nes.err;
+    EXPECT_EQ(from_gb.status, 0) << from_gb.err;
+    EXPECT_FALSE(from_nes.out.empty());
+    EXPECT_TRUE(Matches(from_gb.out, Exactly(from_nes.out)));
+  }
+}
+
+// A PNG file of `format` (libpng's simplified formats), its pixels in
+// `buffer`; for a colour-mapped format, `colormap` holds its entries as
+// RGBA.
+std::string PngBytes(png_uint_32 format, std::size_t width, std::size_t height,
+                     const void* buffer, const std::vector<std::uint8_t>& colormap = {}) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = format;
+  image.colormap_entries = static_cast<png_uint_32>(colormap.size() / 4);
+  const void* map = colormap.empty() ? nullptr : colormap.data();
+  png_alloc_size_t size = 0;
+  std::string bytes;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, buffer, 0, map)) {
+    bytes.resize(size);
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, buffer, 0, map)) {
+      bytes.resize(size);
+      return bytes;
+    }
+  }
+  ADD_FAILURE() << "libpng: " << image.message;
+  return {};
+}
+
+std::string RgbaPng(const Png& png) {
+  return PngBytes(PNG_FORMAT_RGBA, png.width, png.height, png.rgba.data());
+}
+
+// The text of the tile's values, as the library makes it.
+std::string NewData(std::string_view text, std::string_view layout, std::string_view name) {
+  return preview::NewData(preview::Draw(text, layouts::Parse(layout)), layouts::Parse(layout),
+                          {}, name);
+}
+
+// A picture back into values: the tile's preview exported, read back as the
+// text's values or as new data, edited, and in every form of PNG the
+// program reads.
+TEST_F(CliTest, PicturesBackIntoValues) {
+  const std::string tile = std::string(kBom) + kTile;  // LF lines, a byte-order mark
+  WriteFile(dir_ / "tile.h", tile);
+  const Outcome exported = RunProgram(dir_, {"preview", "--layout=gb", "-o", "t.png", "tile.h"}, "");
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  Png png;
+  ASSERT_TRUE(ReadPng(ReadFile(dir_ / "t.png"), png));
+
+  // Row 2 of the tile is values 5 and 6 (0x42 and 0x42): pixel 3 of it
+  // from white to black sets bit 4 of both.
+  std::string edited_text = tile;
+  edited_text.replace(edited_text.find("0x42,0x42,0x42,0x42") + 10, 9, "0x52,0x52");
+  Png edited = png;
+  std::fill_n(&edited.rgba[(2 * 8 + 3) * 4], 3, 0);
+  // The same picture in other forms: 8-bit grey; grey and alpha; indexed in
+  // an editor's order of the greys; indexed in a palette of greens, the
+  // entry being the colour.
+  std::vector<std::uint8_t> grey;
+  std::vector<std::uint8_t> grey_alpha;
+  std::vector<std::uint8_t> reordered;
+  std::vector<std::uint8_t> by_entry;
+  for (std::size_t i = 0; i < 64; ++i) {
+    const std::uint8_t level = edited.rgba[i * 4];
+    grey.push_back(level);
+    grey_alpha.insert(grey_alpha.end(), {level, 255});
+    const int colour = 3 - level / 85;
+    reordered.push_back(static_cast<std::uint8_t>(std::array{0, 3, 1, 2}[colour]));
+    by_entry.push_back(static_cast<std::uint8_t>(colour));
+  }
+  const std::vector<std::uint8_t> reordered_map = {255, 255, 255, 255, 85, 85, 85, 255,
+                                                   0,   0,   0,   255, 170, 170, 170, 255};
+  const std::vector<std::uint8_t> greens = {0xe0, 0xf8, 0xd0, 255, 0x88, 0xc0, 0x70, 255,
+                                            0x34, 0x68, 0x56, 255, 0x08, 0x18, 0x20, 255};
+  WriteFile(dir_ / "edited.png", RgbaPng(edited));
+  WriteFile(dir_ / "grey.png", PngBytes(PNG_FORMAT_GRAY, 8, 8, grey.data()));
+  WriteFile(dir_ / "grey_alpha.png", PngBytes(PNG_FORMAT_GA, 8, 8, grey_alpha.data()));
+  WriteFile(dir_ / "reordered.png",
+            PngBytes(PNG_FORMAT_RGBA_COLORMAP, 8, 8, reordered.data(), reordered_map));
+  WriteFile(dir_ / "greens.png", PngBytes(PNG_FORMAT_RGBA_COLORMAP, 8, 8, by_entry.data(), greens));
+
+  struct PictureCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  };
+  const PictureCase cases[] = {
+      {"RepaintWithItsOwnPreview", {"repaint", "--layout", "gb", "tile.h", "t.png"}, "", tile},
+      {"RepaintFromStdin", {"repaint", "--planes=2", "-", "t.png"}, tile, tile},
+      {"RepaintAnEditedPixel", {"repaint", "--layout", "gb", "tile.h", "edited.png"}, "",
+       edited_text},
+      {"RepaintFromGrey", {"repaint", "--layout", "gb", "tile.h", "grey.png"}, "", edited_text},
+      {"RepaintFromGreyAndAlpha", {"repaint", "--layout", "gb", "tile.h", "grey_alpha.png"}, "",
+       edited_text},
+      {"RepaintFromReorderedGreys", {"repaint", "--layout", "gb", "tile.h", "reordered.png"}, "",
+       edited_text},
+      {"RepaintFromGreens", {"repaint", "--layout", "gb", "tile.h", "greens.png"}, "",
+       edited_text},
+      {"EncodeThePreview", {"encode", "--layout", "gb", "--name", "tile", "t.png"}, "",
+       NewData(kTile, "gb", "tile")},
+      {"EncodeFromStdin", {"encode", "--layout", "nes", "-"}, ReadFile(dir_ / "greens.png"),
+       NewData(edited_text.substr(kBom.size()), "gb", "sprite")},
+  };
+  for (const PictureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunProgram(dir_, c.args, c.input);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    if (c.name != "EncodeFromStdin") {
+      EXPECT_TRUE(Matches(outcome.out, Exactly(c.out)));
+      continue;
+    }
+    // The same picture in NES order: its preview in gb is the edited tile.
+    WriteFile(dir_ / "new.h", outcome.out);
+    const Outcome again = RunProgram(dir_, {"preview", "--layout", "nes", "new.h"}, "");
+    WriteFile(dir_ / "edited.h", edited_text);
+    const Outcome expected = RunProgram(dir_, {"preview", "--layout", "gb", "edited.h"}, "");
+    EXPECT_TRUE(Matches(again.out, Exactly(expected.out)));
+  }
+}
+
+// What a picture may not be, each refused with the picture's name and, for
+// a pixel, its place; nothing goes to standard output.
+TEST_F(CliTest, PicturesRefused) {
+  WriteFile(dir_ / "tile.h", kTile);
+  ASSERT_EQ(RunProgram(dir_, {"preview", "--layout=gb", "-o", "t.png", "tile.h"}, "").status, 0);
+  Png png;
+  ASSERT_TRUE(ReadPng(ReadFile(dir_ / "t.png"), png));
+  Png red = png;
+  red.rgba[(2 * 8 + 3) * 4 + 0] = 255;
+  red.rgba[(2 * 8 + 3) * 4 + 1] = 0;
+  red.rgba[(2 * 8 + 3) * 4 + 2] = 0;
+  WriteFile(dir_ / "red.png", RgbaPng(red));
+  Png clear = png;
+  clear.rgba[(7 * 8 + 6) * 4 + 3] = 0;
+  WriteFile(dir_ / "clear.png", RgbaPng(clear));
+  const std::vector<std::uint16_t> deep(64, 0xffff);
+  WriteFile(dir_ / "deep.png", PngBytes(PNG_FORMAT_LINEAR_Y, 8, 8, deep.data()));
+  WriteFile(dir_ / "text.png", kTile);
+  std::string cut = ReadFile(dir_ / "t.png");
+  cut.resize(cut.size() / 2);
+  WriteFile(dir_ / "cut.png", cut);
+  WriteFile(dir_ / "bad.h", "tile[] = {\n  0x3C,0xZZ,\n};");
+
+  const std::string four =
+      "the colours the preview draws for 2 bit planes are #ffffff, #aaaaaa, #555555 or #000000.";
+  struct Refused {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // how standard error starts
+  };
+  const Refused cases[] = {
+      {{"repaint", "--layout", "gb", "tile.h", "red.png"}, 1,
+       "red.png: 3, 2: #ff0000 is not one of the colours the preview draws for 2 bit planes: "
+       "#ffffff, #aaaaaa, #555555 or #000000.\n"},
+      {{"encode", "--layout", "gb", "clear.png"}, 1,
+       "clear.png: 6, 7: The pixel is transparent, but the layout has no mask; " + four + "\n"},
+      {{"repaint", "--layout", "gb", "--bits", "16", "tile.h", "t.png"}, 1,
+       "t.png: The picture is 8 × 8 pixels, but the preview of the text is 16 × 8 pixels.\n"},
+      {{"encode", "--layout", "gb", "--bits", "6", "t.png"}, 1,
+       "t.png: The picture is 8 × 8 pixels, which is no whole number of tiles of 6 × 8 pixels "
+       "(layout gb at 6 bits a value).\n"},
+      {{"encode", "deep.png"}, 1,
+       "deep.png: The PNG has 16 bits a channel; save it with 8 bits a channel (or as an "
+       "indexed PNG) to write it back into values.\n"},
+      {{"encode", "text.png"}, 1, "text.png: The file is no PNG.\n"},
+      {{"encode", "cut.png"}, 1, "cut.png: The PNG can't be read: libpng says \""},
+      {{"repaint", "--layout", "gb", "bad.h", "t.png"}, 1, "bad.h:2:8: Value 2 (0xZZ)"},
+      {{"encode", "missing.png"}, 1, "spriteconv-cli: missing.png: " + kNoFile + "\n"},
+      {{"encode", "--name", "my-tile", "t.png"}, 2,
+       "spriteconv-cli: \"my-tile\" is no C identifier: an array's name is letters, digits and "
+       "_, and does not start with a digit.\n"},
+      {{"encode"}, 2, "spriteconv-cli: 'encode' takes IMAGE.png\n"},
+      {{"repaint", "tile.h"}, 2, "spriteconv-cli: 'repaint' takes FILE IMAGE.png\n"},
+      {{"repaint", "-", "-"}, 2, "spriteconv-cli: only one input can be read from standard input\n"},
+      {{"encode", "--name", "t", "-o", "x.png", "t.png"}, 2,
+       "spriteconv-cli: '-o' is an option of 'preview'\n"},
+      {{"preview", "--name", "t", "tile.h"}, 2,
+       "spriteconv-cli: '--name' is an option of 'encode'\n"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const Outcome outcome = RunProgram(dir_, c.args, "");
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(Matches(outcome.err, StartingWith(c.err)));
   }
 }
 

@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "conversions/conversions.h"
+#include "layout_sentences.h"
+#include "layouts/layouts.h"
 #include "preview/preview.h"
 
 namespace {
@@ -22,9 +27,9 @@ using conversions::Input;
 using conversions::Place;
 
 using preview::BitOrder;
-using preview::Layout;
 using preview::LowPlane;
 using preview::MaskBit;
+using preview::Options;
 
 cli::Invocation Parse(std::initializer_list<std::string_view> args) {
   const std::vector<std::string_view> list(args);
@@ -36,36 +41,105 @@ TEST(ParseArgumentsTest, ReadsThePreviewOptions) {
     std::string name;
     cli::Invocation invocation;
     std::string input;
-    Layout layout;
+    std::string layout;  // its spec
+    Options options;
     std::string png;
     int scale;
   };
   const Case cases[] = {
-      {"Defaults", Parse({"preview"}), "-", {}, "", 1},
-      {"File", Parse({"preview", "tile.h"}), "tile.h", {}, "", 1},
+      {"Defaults", Parse({"preview"}), "-", "0", {}, "", 1},
+      {"File", Parse({"preview", "tile.h"}), "tile.h", "0", {}, "", 1},
       {"EveryOption",
        Parse({"preview", "--planes", "3", "--bits", "16", "--width", "2", "--low-plane",
               "second", "--mask", "opaque", "--lsb-first", "-o", "t.png", "--scale", "4",
               "tile.h"}),
        "tile.h",
-       {.planes = 3, .bits = 16, .width = 2, .low_plane = LowPlane::kSecond,
-        .mask = MaskBit::kOpaque, .bit_order = BitOrder::kLsbFirst},
+       "0,1,m",
+       {.bits = 16, .width = 2, .low_plane = LowPlane::kSecond, .mask = MaskBit::kOpaque,
+        .bit_order = BitOrder::kLsbFirst},
        "t.png",
        4},
       {"ValuesAfterEquals", Parse({"--planes=2", "preview", "--mask=transparent", "--width=65536"}),
-       "-", {.planes = 2, .width = 65536}, "", 1},
-      {"DashValues", Parse({"preview", "-o", "-", "-"}), "-", {}, "-", 1},
-      {"LowPlaneFirst", Parse({"preview", "--low-plane", "first", "--", "-x.h"}), "-x.h",
+       "-", "0,1", {.width = 65536}, "", 1},
+      {"DashValues", Parse({"preview", "-o", "-", "-"}), "-", "0", {}, "-", 1},
+      {"LowPlaneFirst", Parse({"preview", "--low-plane", "first", "--", "-x.h"}), "-x.h", "0",
        {.low_plane = LowPlane::kFirst}, "", 1},
+      {"LayoutByName", Parse({"preview", "--layout", "nes", "t.h"}), "t.h", "0;1/8", {}, "", 1},
+      {"LayoutBySpec", Parse({"preview", "--layout= 0,1 ;2,3 /8", "t.h"}), "t.h", "0,1;2,3/8",
+       {}, "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto* preview = std::get_if<cli::Preview>(&c.invocation);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->input, c.input);
-    EXPECT_TRUE(preview->layout == c.layout);
+    EXPECT_EQ(preview->layout.spec(), c.layout);
+    EXPECT_TRUE(preview->options == c.options);
     EXPECT_EQ(preview->png, c.png);
     EXPECT_EQ(preview->scale, c.scale);
+  }
+}
+
+TEST(ParseArgumentsTest, ReadsTheLayoutCommands) {
+  const auto convert = Parse({"convert", "--to=gb", "--from", "nes", "tiles.h"});
+  const auto* conversion = std::get_if<cli::Conversion>(&convert);
+  ASSERT_NE(conversion, nullptr);
+  EXPECT_EQ(conversion->command, cli::Command::kConvert);
+  EXPECT_EQ(conversion->inputs, std::vector<std::string>{"tiles.h"});
+  EXPECT_EQ(conversion->from.name(), "nes");
+  EXPECT_EQ(conversion->to.name(), "gb");
+
+  const auto split = Parse({"split"});
+  conversion = std::get_if<cli::Conversion>(&split);
+  ASSERT_NE(conversion, nullptr);
+  EXPECT_EQ(conversion->command, cli::Command::kSplit);
+  EXPECT_EQ(conversion->inputs, std::vector<std::string>{"-"});
+
+  EXPECT_TRUE(std::holds_alternative<cli::ShowLayouts>(Parse({"layouts"})));
+}
+
+TEST(ParseArgumentsTest, ReadsThePictureCommands) {
+  const auto encode = Parse({"encode", "--layout=gb", "--bits", "16", "--name", "hero", "h.png"});
+  const auto* new_array = std::get_if<cli::NewArray>(&encode);
+  ASSERT_NE(new_array, nullptr);
+  EXPECT_EQ(new_array->image, "h.png");
+  EXPECT_EQ(new_array->layout.name(), "gb");
+  EXPECT_TRUE(new_array->options == (Options{.bits = 16}));
+  EXPECT_EQ(new_array->name, "hero");
+
+  const auto unnamed = Parse({"encode", "-"});
+  new_array = std::get_if<cli::NewArray>(&unnamed);
+  ASSERT_NE(new_array, nullptr);
+  EXPECT_EQ(new_array->image, "-");
+  EXPECT_EQ(new_array->name, "sprite");
+  EXPECT_EQ(new_array->layout.spec(), "0");
+
+  const auto repaint =
+      Parse({"repaint", "--planes", "3", "--mask=opaque", "--lsb-first", "t.h", "t.png"});
+  const auto* repainting = std::get_if<cli::Repainting>(&repaint);
+  ASSERT_NE(repainting, nullptr);
+  EXPECT_EQ(repainting->text, "t.h");
+  EXPECT_EQ(repainting->image, "t.png");
+  EXPECT_EQ(repainting->layout.spec(), "0,1,m");
+  EXPECT_TRUE(repainting->options ==
+              (Options{.mask = MaskBit::kOpaque, .bit_order = BitOrder::kLsbFirst}));
+
+  const std::pair<cli::Invocation, std::string> refused[] = {
+      {Parse({"encode"}), "'encode' takes IMAGE.png"},
+      {Parse({"repaint", "t.h"}), "'repaint' takes FILE IMAGE.png"},
+      {Parse({"repaint", "a", "b", "c"}), "too many operands for 'repaint'"},
+      {Parse({"encode", "--name", "2x", "a.png"}),
+       "\"2x\" is no C identifier: an array's name is letters, digits and _, and does not "
+       "start with a digit."},
+      {Parse({"encode", "--name=", "a.png"}), "--name needs a name"},
+      {Parse({"repaint", "--name", "x", "t.h", "t.png"}), "'--name' is an option of 'encode'"},
+      {Parse({"encode", "--scale", "2", "a.png"}), "'--scale' is an option of 'preview'"},
+  };
+  for (const auto& [invocation, message] : refused) {
+    SCOPED_TRACE(message);
+    const auto* usage = std::get_if<cli::UsageError>(&invocation);
+    ASSERT_NE(usage, nullptr);
+    EXPECT_EQ(usage->message, message);
   }
 }
 
@@ -94,11 +168,31 @@ TEST(ParseArgumentsTest, RefusesWrongPreviewOptions) {
       {Parse({"preview", "-o", ""}), "-o needs a file name"},
       {Parse({"preview", "--scale", "2"}), "--scale goes with -o"},
       {Parse({"preview", "a.h", "b.h"}), "too many operands for 'preview'"},
-      {Parse({"join", "--planes", "2"}), "'--planes' is an option of 'preview'"},
+      {Parse({"join", "--planes", "2"}),
+       "'--planes' is an option of 'preview', 'encode' or 'repaint'"},
       {Parse({"interleave", "-o", "x.png"}), "'-o' is an option of 'preview'"},
       {Parse({"preview", "--planes", "9", "--help"}), "--planes must be 1, 2 or 3, not '9'"},
       {Parse({"--help=all"}), "--help takes no value"},
       {Parse({"-o=x.png", "preview"}), "unknown option '-o=x.png'"},
+      // Layouts.
+      {Parse({"preview", "--planes", "2", "--layout", "gb"}),
+       "--layout and --planes can't be given together"},
+      {Parse({"preview", "--layout=gb", "--planes=1"}),
+       "--layout and --planes can't be given together"},
+      {Parse({"preview", "--layout", "NES"}), LayoutSentence("NES")},
+      {Parse({"preview", "--layout", "0,,1"}), LayoutSentence("0,,1")},
+      {Parse({"preview", "--layout="}), "--layout needs a layout"},
+      {Parse({"convert", "--from", "nes", "--to", "snes4"}), PlanesSentence("nes", "snes4")},
+      {Parse({"convert", "--from", "planar2", "--to", "0,1,m"}),
+       PlanesSentence("planar2", "0,1,m")},
+      {Parse({"convert", "--from", "nes"}), "convert needs --from and --to"},
+      {Parse({"convert", "--to", "nes"}), "convert needs --from and --to"},
+      {Parse({"convert", "--from", "gb", "--to", "gbc"}), LayoutSentence("gbc")},
+      {Parse({"preview", "--from", "nes"}), "'--from' is an option of 'convert'"},
+      {Parse({"convert", "--from", "nes", "--to", "gb", "--layout", "gb"}),
+       "'--layout' is an option of 'preview', 'encode' or 'repaint'"},
+      {Parse({"split", "a.h", "b.h"}), "too many operands for 'split'"},
+      {Parse({"layouts", "nes"}), "too many operands for 'layouts'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -115,18 +209,27 @@ TEST(HelpTest, ShowsEveryCommandAndOption) {
   EXPECT_EQ(cli::ShortUsage(),
             "Usage: spriteconv-cli join [FILE]\n"
             "       spriteconv-cli interleave LAYERS [MASK]\n"
+            "       spriteconv-cli convert --from A --to B [FILE]\n"
+            "       spriteconv-cli split [FILE]\n"
+            "       spriteconv-cli layouts\n"
             "       spriteconv-cli preview [OPTIONS] [FILE]\n"
+            "       spriteconv-cli encode [OPTIONS] IMAGE.png\n"
+            "       spriteconv-cli repaint [OPTIONS] FILE IMAGE.png\n"
             "       spriteconv-cli --help | --version\n");
   const std::string help = cli::HelpText();
   EXPECT_TRUE(help.starts_with(cli::ShortUsage()));
   for (const std::string_view entry :
        {"\n  interleave  take one value from layer 1 and one from layer 2 in turn;\n"
         "              LAYERS holds layer 1, then layer 2",
-        "\nOptions of preview:\n  --planes N        1, 2 or 3 planes; the third is a mask.",
-        "\n  --width N         values of each plane side by side in a pixel row,\n"
-        "                    1 to 65536 (default 1)\n",
+        "\nOptions of convert:\n  --from A          the layout the values are in\n",
+        "\nOptions of preview, encode and repaint:\n  --layout SPEC     the layout the values "
+        "are in",
+        "\nOptions of preview:\n  -o OUT.png        write a PNG file",
+        "\nOptions of encode:\n  --name NAME       the new array's name",
+        "\n  --planes N        the layout as a number of planes, 1, 2 or 3:",
+        "\n  --width N         tiles side by side in a row, 1 to 65536;",
         "\n  --low-plane first|second\n"
-        "                    the plane that gives bit 0 of a colour (default first)\n",
+        "                    the plane that gives bit 0 of a colour: the lowest\n",
         "\n  --lsb-first       bit 0",
         "\n  --scale N         with -o, draw each pixel N x N, 1 to 64 (default 1)\n"}) {
     EXPECT_NE(help.find(entry), std::string::npos) << entry;
@@ -184,7 +287,7 @@ preview::Image MakeImage(int colours, std::initializer_list<std::string_view> ro
     image.width = row.size();
     for (const char c : row) {
       image.pixels.push_back(c == '.' ? preview::kTransparent
-                                      : static_cast<std::uint8_t>(c - '0'));
+                                      : static_cast<preview::Pixel>(c - '0'));
     }
   }
   return image;
@@ -233,6 +336,18 @@ TEST(DrawTextTest, DrawsInTerminalColours) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(cli::DrawText(c.image, cli::TextStyle::kColours), c.expected);
   }
+}
+
+TEST(LayoutsTextTest, ListsEveryPresetInColumns) {
+  const std::string text = cli::LayoutsText();
+  EXPECT_TRUE(text.starts_with(
+      "gb             0,1/8              Game Boy and Game Boy Color, SNES 2bpp tiles\n"
+      "nes            0;1/8              NES and Famicom CHR tiles\n"));
+  EXPECT_NE(text.find("\nmaskfirst      m,0                mask and graphic in pairs (ZX "
+                      "Spectrum)\n"),
+            std::string::npos);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
+            std::size(layouts::kPresets));
 }
 
 TEST(LineBreakAfterTest, AddsOneWhereMissing) {

@@ -248,10 +248,19 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
        {"Value 2 is empty"}, {kText, 6, 8}},
       {"empty mask",
        [] { return InterleavePlanes("{0xab,0xcd};{0x12,0x34};", ""); },
-       {"mask has 0 values", "layer 1 has 2 values"}, {kText, 1, 5}},
+       {"mask has 0 values", "layer 1 has 2 values"}, {kMask, 0, 0}},
+      {"mask without values, a declaration and a comment",
+       [] { return InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "m[] = {}; // 0x\r\n"); },
+       {"mask has 0 values"}, {kMask, 17, 17}},
       {"mask shorter",
        [] { return InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "{0xf0};"); },
-       {"mask has 1 value,", "layer 1 has 2 values"}, {kText, 6, 10}},
+       {"mask has 1 value,", "layer 1 has 2 values"}, {kMask, 5, 5}},
+      {"mask shorter, over lines with a comment behind its last value",
+       [] {
+         return InterleavePlanes("{0xab,0xcd,0xef};{0x12,0x34,0x56};",
+                                 "mask[] = {\r\n  0xf0, /* 0x0f */ 0x0f\r\n};\r\n");
+       },
+       {"mask has 2 values,", "layer 1 has 3 values"}, {kMask, 35, 35}},
       {"mask longer",
        [] {
          return InterleavePlanes("{0xab,0xcd};{0x12,0x34};",

@@ -377,6 +377,13 @@ TEST(Convert, RefusesLayoutsWithDifferentPlanesBeforeReadingTheText) {
 // ---------------------------------------------------------------------------
 // Splitting
 
+TEST(SplitLayout, DoublesTheBlock) {
+  EXPECT_EQ(layouts::SplitLayout(Parse("gb")).spec(), "0,1/8/2");
+  EXPECT_EQ(layouts::SplitLayout(Parse("0")).spec(), "0/0/2");
+  EXPECT_EQ(layouts::SplitLayout(Parse("0,1,2,3/0/2")).spec(), "0,1,2,3/0/4");
+  EXPECT_THROW(layouts::SplitLayout(Parse("0/1/65536")), layouts::LayoutError);
+}
+
 TEST(Split, HalvesEveryValueAndJoiningGivesTheTextBack) {
   struct Case {
     std::string_view text;

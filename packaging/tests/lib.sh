@@ -30,7 +30,7 @@ expected_files() {
   fi
   # The web page, when the build makes it (WEB_PAGE=1 from the test).
   if [ "${WEB_PAGE:-0}" = 1 ]; then
-    for f in index.html page.css page.js spriteconv-api.js spriteconv.js; do
+    for f in index.html page.css page.js spriteconv-api.js spriteconv.js spriteconv.svg; do
       echo "share/spriteconv/web/$f"
     done
   fi

@@ -53,6 +53,8 @@ const observer = new PerformanceObserver((list) => {
   for (const entry of list.getEntries()) tasks.push(entry.duration);
 });
 observer.observe({type: 'longtask'});
+// The result shows in Text7, which holds the last run's until then.
+document.getElementById('Text7').value = '';
 const start = performance.now();
 document.getElementById(button).click();
 const wait = () => {

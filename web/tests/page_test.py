@@ -4,11 +4,15 @@ chromedriver, from disk (file://) and from a static server.
     /usr/bin/python3 web/tests/page_test.py PAGE_DIR [unittest options]
 """
 
+import base64
 import os
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -31,7 +35,68 @@ def start_browser(user_data_dir):
     for arg in CHROMIUM_ARGS:
         options.add_argument(arg)
     options.add_argument(f'--user-data-dir={user_data_dir}')
+    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
     return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+
+
+def console_problems(driver):
+    """The warnings and errors the browser's console took since last asked."""
+    return [entry for entry in driver.get_log('browser')
+            if entry['level'] in ('WARNING', 'SEVERE')]
+
+
+def png_bytes(rows, chunks=()):
+    """A PNG of 8-bit RGBA pixels, `rows` of (r, g, b, a) tuples, with any
+    `chunks` ((type, data) pairs) after its header: written here, apart from
+    the browser that reads it."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))
+    height, width = len(rows), len(rows[0])
+    raw = b''.join(b'\0' + bytes(c for pixel in row for c in pixel) for row in rows)
+    return (b'\x89PNG\r\n\x1a\n' +
+            chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)) +
+            b''.join(chunk(kind, data) for kind, data in chunks) +
+            chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
+def png_pixels(data):
+    """The pixels of an 8-bit RGBA or RGB PNG without interlace, as rows of
+    (r, g, b, a) tuples."""
+    assert data[:8] == b'\x89PNG\r\n\x1a\n'
+    at, idat = 8, b''
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, (depth, colour)
+        elif kind == b'IDAT':
+            idat += body
+        at += 12 + length
+    size = 4 if colour == 6 else 3
+    raw, stride = zlib.decompress(idat), width * size
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - size] if i >= size else 0
+            up, corner = previous[i], previous[i - size] if i >= size else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                nearest = min((abs(p - left), 0, left), (abs(p - up), 1, up),
+                              (abs(p - corner), 2, corner))[2]
+                line[i] = (line[i] + nearest) & 255
+        rows.append([tuple(line[x * size:(x + 1) * size]) + ((255,) if size == 3 else ())
+                     for x in range(width)])
+        previous = line
+    return rows
 
 
 class Page:
@@ -61,8 +126,9 @@ class Page:
     def click(self, name):
         self.field(name).click()
 
-    def alert(self, row):
-        return self.field(f'Error{row}').text
+    def alert(self, section):
+        """The refusal said under a row (1 to 3) or the layout section (4)."""
+        return self.field(f'Error{section}').text
 
     def selection(self):
         """The focused field's name and its selected text."""
@@ -70,8 +136,60 @@ class Page:
             'const f = document.activeElement;'
             'return [f.id, f.value.substring(f.selectionStart, f.selectionEnd)]')
 
+    def caret(self):
+        """The focused field's name and its selection's start and end."""
+        return self.driver.execute_script(
+            'const f = document.activeElement;'
+            'return [f.id, f.selectionStart, f.selectionEnd]')
+
+    def selection_in_view(self, name):
+        """Where a field's selection is laid out, measured on a copy of its
+        text in a plain element with the field's font and padding, and the
+        part of the field's text in view: {top, bottom, left, right,
+        scrollTop, scrollLeft, width, height}, in pixels."""
+        return self.driver.execute_script('''
+            const field = document.getElementById(arguments[0]);
+            const style = getComputedStyle(field);
+            const copy = document.createElement('div');
+            for (const p of ['font', 'lineHeight', 'tabSize', 'letterSpacing', 'paddingTop',
+                             'paddingLeft', 'paddingRight', 'paddingBottom']) {
+              copy.style[p] = style[p];
+            }
+            Object.assign(copy.style, {position: 'absolute', top: '0', left: '0',
+                                       whiteSpace: 'pre', visibility: 'hidden'});
+            copy.textContent = field.value.slice(0, field.selectionStart);
+            const mark = document.createElement('span');
+            mark.textContent =
+              field.value.slice(field.selectionStart, field.selectionEnd) || '\u200b';
+            copy.append(mark);
+            document.body.append(copy);
+            const at = {top: mark.offsetTop, bottom: mark.offsetTop + mark.offsetHeight,
+                        left: mark.offsetLeft, right: mark.offsetLeft + mark.offsetWidth,
+                        scrollTop: field.scrollTop, scrollLeft: field.scrollLeft,
+                        width: field.clientWidth, height: field.clientHeight};
+            copy.remove();
+            return at;''', name)
+
+    def accessibility(self, name):
+        """The accessible name and description of the element with this id,
+        as the browser gives them to a screen reader."""
+        document = self.driver.execute_cdp_cmd('DOM.getDocument', {})
+        node = self.driver.execute_cdp_cmd('DOM.querySelector', {
+            'nodeId': document['root']['nodeId'], 'selector': f'#{name}'})
+        tree = self.driver.execute_cdp_cmd('Accessibility.getPartialAXTree', {
+            'nodeId': node['nodeId'], 'fetchRelatives': False})
+        ax = tree['nodes'][0]
+        return (ax.get('name', {}).get('value', ''),
+                ax.get('description', {}).get('value', ''))
+
     def choose(self, name, value):
         Select(self.field(name)).select_by_value(value)
+
+    def set_layout(self, layout):
+        """Types a layout into the preview's Layout box, and leaves it."""
+        self.driver.execute_script(
+            'const box = document.getElementById("PreviewLayout"); box.value = arguments[0];'
+            'box.dispatchEvent(new Event("change", {bubbles: true}));', layout)
 
     def canvas_colours(self, width, height):
         """The palette index (0 white to 3 black) of each image pixel, read
@@ -155,6 +273,44 @@ class Page:
                 done({thrown: `${error.name}: ${error.message}`});
               }
             });''', body, *args)
+
+
+# Two NES tiles as a tile editor exports them: CR LF, a comment naming
+# each tile, one plane to a line.
+TILES_TEMPLATE = (
+    '// coin.chr: 2 tiles, 8x8, 2 bits a pixel\r\n'
+    'const unsigned char coin_chr[32] = {{\r\n'
+    '  /* Tile 0x00 */\r\n'
+    '  {},{},{},{},{},{},{},{}, // 0x00-0x07\r\n'
+    '  {},{},{},{},{},{},{},{},\r\n'
+    '  /* Tile 0x01 */\r\n'
+    '  {},{},{},{},{},{},{},{},\r\n'
+    '  {},{},{},{},{},{},{},{}\r\n'
+    '}};\r\n')
+NES_VALUES = ['0x3C', '0x7E', '0xFF', '0xFF', '0xFF', '0xFF', '0x7E', '0x3C',
+              '0x00', '0x3C', '0x42', '0x5A', '0x5A', '0x42', '0x3C', '0x00',
+              '0x18', '0x3C', '0x7E', '0xFF', '0x18', '0x18', '0x18', '0x18',
+              '0x00', '0x18', '0x3C', '0x7E', '0x00', '0x00', '0x00', '0x00']
+# The Game Boy's order: each row's plane 0 byte, then its plane 1 byte.
+GB_VALUES = [NES_VALUES[tile * 16 + plane * 8 + row]
+             for tile in range(2) for row in range(8) for plane in range(2)]
+
+
+# The preview's greys for 2 bit planes, colour 0 (white) to 3 (black).
+GREYS = [(255, 255, 255, 255), (170, 170, 170, 255), (85, 85, 85, 255), (0, 0, 0, 255)]
+
+
+def nes_colours(values):
+    """The colours of NES tiles drawn side by side, row by row: each pixel
+    its bit of plane 0's row, plus twice its bit of plane 1's."""
+    tiles = len(values) // 16
+    rows = [[0] * (8 * tiles) for _ in range(8)]
+    for tile in range(tiles):
+        for y in range(8):
+            low, high = (int(values[tile * 16 + plane * 8 + y], 16) for plane in (0, 1))
+            for x in range(8):
+                rows[y][tile * 8 + x] = (low >> (7 - x) & 1) + 2 * (high >> (7 - x) & 1)
+    return rows
 
 
 class PageTest(unittest.TestCase):
@@ -243,6 +399,51 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.alert(1), '')
         self.assertEqual(self.page.value('Text7'), '0xabcd')
 
+    def test_refusal_brings_the_value_into_view(self):
+        lines = [f'  0x{i:02x}, 0x{i:02x}, /* row {i} */' for i in range(30)]
+        lines[4] = '  0x04, 0x, /* row 4 */'
+        values = [f'0x{i % 256:02x}' for i in range(3000)]
+        values[1500] = '0x'
+        pairs = 1024 * 1024 // 14
+        big = ['big[] = {\n'] + [
+            f'0x{i % 256:02x}, 0x{(i * 7) % 256:02x}, ' + ('\n' if i % 8 == 7 else '')
+            for i in range(pairs)] + ['};\n']
+        big[pairs // 2] = '0x, 0x00, '
+        cases = [
+            ('line 5 of 30', '\n'.join(['tiles[] = {'] + lines + ['};']), '0x'),
+            ('value 1501 of one long line', 'row[] = {' + ','.join(values) + '};', '0x'),
+            ('the middle of 1 MiB', ''.join(big), '0x'),
+        ]
+        for name, text, selected in cases:
+            with self.subTest(name):
+                self.page.set('Text1', text)
+                self.page.click('Command1')
+                self.assertEqual(self.page.selection(), ['Text1', selected])
+                at = self.page.selection_in_view('Text1')
+                self.assertGreaterEqual(at['top'], at['scrollTop'] - 1, at)
+                self.assertLessEqual(at['bottom'], at['scrollTop'] + at['height'] + 1, at)
+                self.assertGreaterEqual(at['left'], at['scrollLeft'] - 1, at)
+                self.assertLessEqual(at['right'], at['scrollLeft'] + at['width'] + 1, at)
+
+    def test_a_mask_short_of_values_marks_the_mask(self):
+        layers = 'sprite[] = {0xab,0xcd};\nsprite2[] = {0x12,0x34};'
+        export = 'mask[] = {\r\n  0xf0, /* 0x0f */\r\n};\r\n'
+        cases = [
+            ('empty', '', 0),
+            ('one value of two', '{0xf0};', 5),
+            # A text area holds CR LF as LF.
+            ('an export with CR LF', export, len('mask[] = {\n  0xf0')),
+        ]
+        for name, mask, at in cases:
+            with self.subTest(name):
+                self.page.set('Text4', layers)
+                self.page.set('Text5', mask)
+                self.page.click('Command3')
+                self.assertIn('mask has', self.page.alert(3))
+                self.assertEqual(self.page.caret(), ['Text5', at, at])
+                self.assertEqual(self.field_attr('Text5', 'aria-invalid'), 'true')
+                self.assertIsNone(self.field_attr('Text4', 'aria-invalid'))
+
     def field_attr(self, name, attribute):
         return self.page.field(name).get_attribute(attribute)
 
@@ -258,6 +459,97 @@ class PageTest(unittest.TestCase):
         self.assertEqual(clipboard, '0xab,0x12,0xcd,0x34,')
         self.assertIn('Copied', self.page.field('CopyStatus').text)
 
+    def test_copy_without_a_result_leaves_the_clipboard_alone(self):
+        self.driver.execute_cdp_cmd('Browser.grantPermissions', {
+            'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+
+        def clipboard():
+            return self.driver.execute_async_script(
+                'navigator.clipboard.readText().then(arguments[0], e => arguments[0]("" + e))')
+
+        def statuses():
+            return [self.page.field('ResultStatus').text, self.page.field('CopyStatus').text]
+
+        self.driver.execute_async_script(
+            'navigator.clipboard.writeText("kept").then(arguments[0], arguments[0])')
+        self.page.set('Text1', '{0xab,0xcd,0x12};')
+        self.page.click('Command1')
+        self.page.click('Copy')
+        WebDriverWait(self.driver, 5).until(lambda d: self.page.field('CopyStatus').text)
+        self.assertEqual(clipboard(), 'kept')
+        self.assertEqual(statuses(), [
+            '', 'There is no result to copy: the clipboard is left as it was.'])
+
+        # A status is about the result it was said of, and goes with it.
+        self.page.set('Text1', '{0xab,0xcd};')
+        self.page.click('Command1')
+        self.assertEqual(statuses(), ['Result: 1 value', ''])
+        self.page.click('Copy')
+        WebDriverWait(self.driver, 5).until(lambda d: self.page.field('CopyStatus').text)
+        self.assertEqual(clipboard(), '{0xabcd};')
+        self.page.field('Text7').send_keys(Keys.END, ' // edited')
+        self.assertEqual(statuses(), ['', ''])
+        self.page.click('Copy')
+        WebDriverWait(self.driver, 5).until(lambda d: self.page.field('CopyStatus').text)
+        self.page.set('Text1', '{0xab};')
+        self.page.click('Command1')
+        self.assertEqual(statuses(), ['', ''])
+        self.assertEqual(clipboard(), '{0xabcd}; // edited')
+
+    def test_fields_take_the_width_of_a_phone_and_grow_on_a_wide_screen(self):
+        fields = ['Text1', 'Text2', 'Text4', 'Text5', 'Text7']
+        try:
+            for width in (320, 375, 768, 1280):
+                with self.subTest(width=width):
+                    self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                        'width': width, 'height': 800, 'deviceScaleFactor': 1,
+                        'mobile': width < 600})
+                    self.page.open(self.url)
+                    widths = self.driver.execute_script(
+                        'return arguments[0].map(id => '
+                        'document.getElementById(id).getBoundingClientRect().width)', fields)
+                    page_width = self.driver.execute_script(
+                        'return document.documentElement.scrollWidth')
+                    self.assertLessEqual(page_width, width)  # nothing sideways
+                    for field, field_width in zip(fields, widths):
+                        if width < 600:
+                            self.assertGreaterEqual(field_width, 0.85 * width, field)
+                        else:
+                            self.assertGreater(field_width, 420, field)
+        finally:
+            self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+
+    def test_screen_readers_hear_the_windows_names(self):
+        names = {
+            'Command1': 'Row 1: join byte pairs',
+            'Command2': 'Row 2: interleave two planes',
+            'Command3': 'Row 3: interleave planes and mask',
+            'Text1': 'Row 1: data to join',
+            'Text2': 'Row 2: sprite, layer 1 then layer 2',
+            'Text4': 'Row 3: sprite',
+            'Text5': 'Row 3: mask',
+            'Text7': 'Result',
+            'Bits': 'Bits per value',
+        }
+        for element, expected in names.items():
+            with self.subTest(element):
+                name, description = self.page.accessibility(element)
+                self.assertEqual(name, expected)
+                self.assertNotIn('2 Plane:', description)
+        self.assertNotIn('Layer1', self.page.accessibility('Text5')[1])
+        self.assertEqual(self.page.accessibility('Bits')[1], 'empty: from the widest value')
+
+        # A conversion is announced politely, with the values the library
+        # counts: none in the comments, none in the name.
+        self.page.set('Text1', 'icon_10x10[] = { /* 0x00 */ 0xab,0xcd, 0x12,0x34 }; // 0x99')
+        self.page.click('Command1')
+        status = self.page.field('ResultStatus')
+        self.assertEqual(status.get_attribute('role'), 'status')
+        self.assertEqual(status.text, 'Result: 2 values')
+        self.page.set('Text1', '0xab')
+        self.page.click('Command1')
+        self.assertEqual(status.text, '')
+
     TILE = '0x3C,0x7E,0x42,0x42,0x42,0x42,0x42,0x42,0x7E,0x5E,0x7E,0x0A,0x7C,0x56,0x38,0x7C'
     TILE_COLOURS = [
         [0, 2, 3, 3, 3, 3, 2, 0],
@@ -272,7 +564,7 @@ class PageTest(unittest.TestCase):
 
     def test_preview_draws_the_tile(self):
         self.page.set('Text7', self.TILE)
-        self.page.choose('Planes', '2')
+        self.page.set_layout('0,1')
         width, height, colours = self.page.canvas_colours(8, 8)
         self.assertEqual((width, height), (128, 128))  # zoom 16
         self.assertEqual(colours, self.TILE_COLOURS)
@@ -284,7 +576,7 @@ class PageTest(unittest.TestCase):
     def test_preview_follows_the_row_and_says_what_it_cannot_draw(self):
         self.page.set('Text2', 'a[] = {0x3C,0x42};\nb[] = {0x7E,0x42};')
         self.page.click('Command2')
-        self.assertEqual(Select(self.page.field('Planes')).first_selected_option.text, '2 planes')
+        self.assertEqual(self.page.value('PreviewLayout'), 'interleaved2')
         # The preview draws once the result is on screen.
         WebDriverWait(self.driver, 5).until(
             lambda d: self.page.field('PreviewCanvas').get_attribute('width') == '128')
@@ -293,10 +585,10 @@ class PageTest(unittest.TestCase):
         self.page.set('Text4', '{0xab,0xcd};{0x12,0x34};')
         self.page.set('Text5', '{0xf0,0x0f};')
         self.page.click('Command3')
-        self.assertEqual(self.page.field('Planes').get_attribute('value'), '3')
+        self.assertEqual(self.page.value('PreviewLayout'), 'interleaved2m')
 
         self.page.choose('PreviewSource', 'Text1')
-        self.assertEqual(self.page.field('Planes').get_attribute('value'), '1')
+        self.assertEqual(self.page.value('PreviewLayout'), '0')
         self.page.set('Text1', '0xab,0xefgh')
         WebDriverWait(self.driver, 5).until(
             lambda d: 'not a hexadecimal number' in self.page.field('PreviewMessage').text)
@@ -307,7 +599,7 @@ class PageTest(unittest.TestCase):
     def test_transparency_shows_at_every_zoom_in_both_schemes(self):
         # Two rows of 4 transparent pixels and 4 of each grey.
         self.page.set('Text7', '0x00,0x00,0xf0, 0xff,0x00,0xf0, 0x00,0xff,0xf0, 0xff,0xff,0xf0')
-        self.page.choose('Planes', '3')
+        self.page.set_layout('0,1,m')
         greys = ['#ffffff', '#aaaaaa', '#555555', '#000000']
         try:
             for scheme in ('light', 'dark'):
@@ -340,7 +632,8 @@ class PageTest(unittest.TestCase):
     def test_number_options_refuse_what_they_cannot_hold(self):
         bits = ('Bits per value must be a whole number from 1 to 64; '
                 'leave it empty to take the width of the widest value.')
-        groups = 'Groups per row must be a whole number from 1 to 65536.'
+        groups = ('Groups per row must be a whole number from 1 to 65536; '
+                  'leave it empty for the default.')
         cases = [
             # Numbers that a 32-bit int would wrap.
             ('Width', '4294967297', groups),
@@ -349,7 +642,6 @@ class PageTest(unittest.TestCase):
             ('Width', '65537', groups),
             ('Width', '0', groups),
             ('Width', '1.5', groups),
-            ('Width', '', groups),
             ('Bits', '9999999999999999999999', bits),
             ('Bits', '65', bits),
             ('Bits', '0', bits),
@@ -358,7 +650,7 @@ class PageTest(unittest.TestCase):
             ('Bits', '1e', bits),
         ]
         self.page.set('Text7', '0x1,0x2,0x3,0x4')
-        self.page.choose('Planes', '1')
+        self.page.set_layout('0')
         self.assertEqual(self.page.field('Width').get_attribute('max'), '65536')
         self.assertEqual(self.page.field('Bits').get_attribute('max'), '64')
         for field, typed, sentence in cases:
@@ -366,22 +658,23 @@ class PageTest(unittest.TestCase):
                 self.page.type_number(field, typed)
                 self.assertEqual(self.page.message(), sentence)
                 self.assertEqual(self.page.field('PreviewCanvas').get_attribute('width'), '0')
-                self.page.type_number(field, '1' if field == 'Width' else '')
+                self.page.type_number(field, '')
                 self.assertIn('4 × 4 pixels', self.page.message())
 
     def test_preview_library_refuses_a_layout_that_wraps_in_32_bits(self):
         # In WebAssembly, 3 x 1431655766 values a row is 2: 4 values passed
         # for two full rows, and drawing them ran outside the buffers.
         outcome = self.page.call_api(
-            'return api.draw("0x1,0x2,0x3,0x4", {planes: 3, bits: 63, width: 1431655766});')
-        self.assertEqual(outcome, {'sentence': 'Groups per row must be from 1 to 65536, not 1431655766.'})
+            'return api.draw("0x1,0x2,0x3,0x4", {layout: "0,1,m", bits: 63, width: 1431655766});')
+        self.assertEqual(outcome, {'sentence': 'Groups per row must be from 1 to 65536, or 0 for '
+                                               'the default, not 1431655766.'})
         # A number a C int can't hold never reaches the module, cut to 32 bits.
         outcome = self.page.call_api('return api.draw("0x1", {width: 4294967297});')
         self.assertTrue(outcome['thrown'].startswith('RangeError'), outcome)
 
     def test_preview_too_big_to_show_says_so(self):
         self.page.set('Text7', ','.join(['0xab'] * 20000))
-        self.page.choose('Planes', '1')
+        self.page.set_layout('0')
         self.page.type_number('Width', '20000')
         self.assertEqual(self.page.message(),
                          'The image is 160000 × 1 pixels, too big to show: the preview shows at '
@@ -419,7 +712,10 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.value('Text7'), '0xab,0x12,0xf0,')
 
     def test_every_control_has_a_name(self):
-        controls = self.driver.find_elements(By.CSS_SELECTOR, 'textarea, button, select, input')
+        # Every control a person can reach: Load PNG's file picker is opened
+        # by its button.
+        controls = self.driver.find_elements(
+            By.CSS_SELECTOR, 'textarea, button, select, input:not([hidden])')
         self.assertGreater(len(controls), 10)
         for control in controls:
             with self.subTest(control.get_attribute('id')):
@@ -427,6 +723,266 @@ class PageTest(unittest.TestCase):
         for name in ('Text1', 'Text2', 'Text4', 'Text5', 'Text7',
                      'Command1', 'Command2', 'Command3'):
             self.page.field(name)  # each id is there
+
+    def set_layouts(self, source, from_layout, to_layout):
+        self.page.choose('LayoutSource', source)
+        for box, layout in (('LayoutFrom', from_layout), ('LayoutTo', to_layout)):
+            self.page.field(box).clear()
+            self.page.field(box).send_keys(layout)
+
+    def test_layout_section_converts_a_field_and_back(self):
+        nes = TILES_TEMPLATE.format(*NES_VALUES)
+        gb = TILES_TEMPLATE.format(*GB_VALUES)
+        # The library, byte for byte, CR LF and all.
+        self.assertEqual(self.page.call_api(
+            'return api.convertLayout(args[0], "nes", "gb");', nes), {'result': gb, 'values': 32})
+        self.assertEqual(self.page.call_api(
+            'return api.convertLayout(args[0], "gb", "0;1/8");', gb), {'result': nes, 'values': 32})
+
+        # The page: a text area holds CR LF as LF, and nothing else changes.
+        self.page.set('Text1', nes)
+        self.set_layouts('Text1', 'nes', 'gb')
+        self.page.click('ConvertLayout')
+        self.assertEqual(self.page.value('Text7'), gb.replace('\r\n', '\n'))
+        self.assertEqual(self.page.field('ResultStatus').text, 'Result: 32 values')
+        # Back from the result itself, Enter in To pressing go.
+        self.set_layouts('Text7', 'gb', 'nes')
+        self.page.field('LayoutTo').send_keys(Keys.ENTER)
+        self.assertEqual(self.page.value('Text7'), nes.replace('\r\n', '\n'))
+        self.assertEqual(self.page.alert(4), '')
+
+        # The names offered are the library's own.
+        presets = self.page.call_api('return api.presets;')
+        offered = self.driver.execute_script(
+            'return [...document.querySelectorAll("#LayoutNames option")]'
+            '.map(o => [o.value, o.label])')
+        self.assertEqual(offered[:3], [['0', '1 plane'], ['0,1', '2 planes'],
+                                       ['0,1,m', '2 planes + mask']])
+        self.assertEqual(offered[3:],
+                         [[p['name'], f"{p['spec']}: {p['systems']}"] for p in presets])
+        self.assertIn(['nes', '0;1/8: NES and Famicom CHR tiles'], offered)
+
+    def test_layout_section_splits_values(self):
+        self.page.set('Text2', 'big[] = {0xabcd, 0x1234}; /* 0xffff */')
+        self.set_layouts('Text2', 'nes', 'gb')
+        self.page.click('SplitValues')
+        self.assertEqual(self.page.value('Text7'), 'big[] = {0xab, 0xcd, 0x12, 0x34}; /* 0xffff */')
+        self.assertEqual(self.page.field('ResultStatus').text, 'Result: 4 values')
+
+        self.page.set('Text2', '{0xab, 0xabc};')
+        self.page.click('SplitValues')
+        self.assertIn('value 2', self.page.alert(4).lower())
+        self.assertEqual(self.page.selection(), ['Text2', '0xabc'])
+        self.assertEqual(self.page.value('Text7'), '')
+
+    def test_layout_section_refusals(self):
+        eighteen = 't[] = {' + ','.join(f'0x{i:02x}' for i in range(18)) + '};'
+        self.page.set('Text4', eighteen)
+        self.set_layouts('Text4', 'nes', 'gb')
+        self.page.click('ConvertLayout')
+        self.assertEqual(self.page.alert(4), "18 values don't fill whole tiles of 16 (nes): "
+                                             'values 17 to 18 are left over.')
+        self.assertEqual(self.page.selection(), ['Text4', '0x10'])
+        self.assertEqual(self.field_attr('Text4', 'aria-invalid'), 'true')
+        self.assertEqual(self.page.value('Text7'), '')
+        # Converting the result itself: it keeps its text, the value selected.
+        self.page.set('Text7', eighteen)
+        self.page.choose('LayoutSource', 'Text7')
+        self.page.click('ConvertLayout')
+        self.assertEqual(self.page.value('Text7'), eighteen)
+        self.assertEqual(self.page.selection(), ['Text7', '0x10'])
+
+        # A layout that can't be used: said under the section, the focus on
+        # the box that holds it.
+        cases = [
+            ('0,,1', 'gb', 'LayoutFrom', '"0,,1" is no layout'),
+            ('nes', 'gbc', 'LayoutTo', 'no layout has that name'),
+            ('', 'gb', 'LayoutFrom', 'No layout is given'),
+            ('nes', 'snes4', 'LayoutTo', 'both layouts need the same planes'),
+        ]
+        for from_layout, to_layout, box, words in cases:
+            with self.subTest(from_layout=from_layout, to_layout=to_layout):
+                self.set_layouts('Text4', from_layout, to_layout)
+                self.page.click('ConvertLayout')
+                self.assertIn(words, self.page.alert(4))
+                self.assertEqual(self.driver.switch_to.active_element.get_attribute('id'), box)
+                self.assertEqual(self.field_attr(box, 'aria-invalid'), 'true')
+                self.assertIsNone(self.field_attr('Text4', 'aria-invalid'))
+
+    def test_preview_draws_tiles_alike_in_every_layout_that_holds_them(self):
+        def drawn(width, height):
+            WebDriverWait(self.driver, 5).until(
+                lambda d: f'{width} × {height} pixels' in self.page.message())
+            return self.page.canvas_colours(width, height)[2]
+
+        self.page.set('Text1', TILES_TEMPLATE.format(*NES_VALUES))
+        self.page.choose('PreviewSource', 'Text1')
+        self.assertEqual(self.page.value('PreviewLayout'), '0')
+        self.page.set_layout('nes')
+        nes = drawn(16, 8)  # two tiles side by side
+        self.assertEqual(nes, nes_colours(NES_VALUES))
+
+        # Converted to the Game Boy's layout, the result is drawn in it.
+        self.page.choose('PreviewSource', 'Text7')
+        self.set_layouts('Text1', 'nes', 'gb')
+        self.page.click('ConvertLayout')
+        self.assertEqual(self.page.value('PreviewLayout'), 'gb')
+        self.assertEqual(drawn(16, 8), nes)
+
+        # A layout the library can't use is said in place of the picture.
+        self.page.set_layout('gbc')
+        WebDriverWait(self.driver, 5).until(
+            lambda d: 'no layout has that name' in self.page.message())
+        self.assertEqual(self.field_attr('PreviewLayout', 'aria-invalid'), 'true')
+        self.assertEqual(self.page.field('PreviewCanvas').get_attribute('width'), '0')
+        self.page.set_layout('0,1/8')
+        self.assertEqual(drawn(16, 8), nes)
+        self.assertIsNone(self.field_attr('PreviewLayout', 'aria-invalid'))
+
+        # Split, the result is drawn in the split layout: the same picture
+        # from values of half the bits.
+        self.page.choose('LayoutSource', 'Text7')
+        self.page.click('SplitValues')
+        self.assertEqual(self.page.value('PreviewLayout'), '0,1/8/2')
+        WebDriverWait(self.driver, 5).until(
+            lambda d: '4 bits per value' in self.page.message())
+        self.assertEqual(drawn(16, 8), nes)
+
+    def save_png(self):
+        """Presses Save PNG once the preview has drawn, and gives the bytes
+        of the file the browser downloads."""
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior', {
+            'behavior': 'allow', 'downloadPath': folder.name})
+        WebDriverWait(self.driver, 5).until(lambda d: self.page.field('SavePng').is_enabled())
+        self.page.click('SavePng')
+        path = os.path.join(folder.name, 'sprite.png')
+        WebDriverWait(self.driver, 10).until(lambda d: os.path.exists(path))
+        with open(path, 'rb') as png:
+            return png.read()
+
+    def test_save_png_downloads_the_picture_one_pixel_a_pixel(self):
+        self.assertFalse(self.page.field('SavePng').is_enabled())  # nothing drawn
+        # Planes 0 and 1 and the mask, a row of pixels each.
+        self.page.set('Text7', '0x0f,0x00,0xf0, 0xf0,0xff,0x0f, 0x0f,0xff,0x00')
+        self.page.set_layout('0,1,m')
+        clear, light, dark, black = (0, 0, 0, 0), (170, 170, 170, 255), (85, 85, 85, 255), (0, 0, 0, 255)
+        self.assertEqual(png_pixels(self.save_png()), [
+            [clear] * 4 + [light] * 4,
+            [black] * 4 + [clear] * 4,
+            [dark] * 4 + [black] * 4,
+        ])
+
+    def load_png(self, name, data, drop=False):
+        """Gives the page a PNG file, through Load PNG's file picker or dropped
+        on the preview, and waits for its result or its refusal."""
+        self.page.set('Text7', '')
+        if drop:
+            self.driver.execute_script('''
+                const [name, base64] = arguments;
+                const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+                const transfer = new DataTransfer();
+                transfer.items.add(new File([bytes], name, {type: 'image/png'}));
+                const preview = document.getElementById('Preview');
+                for (const type of ['dragover', 'drop']) {
+                  preview.dispatchEvent(new DragEvent(type, {
+                    dataTransfer: transfer, bubbles: true, cancelable: true}));
+                }''', name, base64.b64encode(data).decode())
+        else:
+            folder = tempfile.TemporaryDirectory()
+            self.addCleanup(folder.cleanup)
+            path = os.path.join(folder.name, name)
+            with open(path, 'wb') as png:
+                png.write(data)
+            self.page.field('PngFile').send_keys(path)
+        WebDriverWait(self.driver, 10).until(
+            lambda d: self.page.value('Text7') or self.page.alert(5))
+
+    def test_load_png_writes_the_pixels_back_into_the_values(self):
+        text = TILES_TEMPLATE.format(*NES_VALUES).replace('\r\n', '\n')
+        self.page.set('Text1', text)
+        self.page.choose('PreviewSource', 'Text1')
+        self.page.set_layout('nes')
+        colours = nes_colours(NES_VALUES)
+
+        def picture(colours):
+            return [[GREYS[c] for c in row] for row in colours]
+
+        # Unchanged, with a gamma that would turn every grey if it were
+        # applied: the text comes back, byte for byte.
+        self.load_png('coin.png', png_bytes(picture(colours),
+                                            [(b'gAMA', struct.pack('>I', 25000))]))
+        self.assertEqual(self.page.alert(5), '')
+        self.assertEqual(self.page.value('Text7'), text)
+        self.assertEqual(self.page.field('ResultStatus').text, 'Result: 32 values')
+
+        # One pixel changed, the file dropped on the preview: row 1 of tile 0,
+        # its leftmost pixel from white to black, sets the top bit of that
+        # row in both planes, and nothing else changes.
+        colours[1][0] = 3
+        self.load_png('coin.png', png_bytes(picture(colours)), drop=True)
+        changed = list(NES_VALUES)
+        changed[1], changed[9] = '0xFE', '0xBC'  # were 0x7E and 0x3C
+        self.assertEqual(self.page.value('Text7'),
+                         TILES_TEMPLATE.format(*changed).replace('\r\n', '\n'))
+
+        # A colour the preview doesn't draw, and a picture of another size.
+        wrong = picture(colours)
+        wrong[2][5] = (250, 0, 0, 255)
+        cases = [
+            (png_bytes(wrong), ['coin.png, pixel 5, 2: ', '#fa0000', '#aaaaaa']),
+            (png_bytes([row[:8] for row in picture(colours)]),
+             ['coin.png: The picture is 8 × 8 pixels, but the preview of the text is '
+              '16 × 8 pixels.']),
+        ]
+        for data, words in cases:
+            with self.subTest(words[0]):
+                self.load_png('coin.png', data)
+                for word in words:
+                    self.assertIn(word, self.page.alert(5))
+                self.assertEqual(self.page.value('Text7'), '')
+
+    def test_saved_png_loads_back_into_the_same_text(self):
+        # Two planes and a mask, upper and lower case, in a layout of tiles
+        # given as a spec.
+        text = 'hero[] = {\n  0x0F,0x00,0xf0, /* row 0 */\n  0xF0,0xff,0x0f,\n};\n'
+        self.page.set('Text2', text)
+        self.page.choose('PreviewSource', 'Text2')
+        self.page.set_layout('0,1,m/2')
+        self.load_png('sprite.png', self.save_png())
+        self.assertEqual(self.page.alert(5), '')
+        self.assertEqual(self.page.value('Text7'), text)
+
+    def test_loads_without_a_word_in_the_console(self):
+        console_problems(self.driver)
+        self.page.open(self.url)
+        self.assertEqual(console_problems(self.driver), [])
+        # The program's icon is the page's.
+        loaded = self.driver.execute_async_script('''
+            const done = arguments[0];
+            const icon = new Image();
+            icon.onload = () => done(icon.naturalWidth > 0);
+            icon.onerror = () => done(false);
+            icon.src = document.querySelector('link[rel="icon"]').href;''')
+        self.assertTrue(loaded)
+
+    def test_without_webassembly_what_cannot_work_is_turned_off(self):
+        script = self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
+            'source': 'delete globalThis.WebAssembly;'})
+        try:
+            console_problems(self.driver)
+            self.page.open(self.url)
+            self.assertIn('WebAssembly', self.page.field('LoadError').text)
+            for control in ('Command1', 'Command2', 'Command3', 'ConvertLayout',
+                            'SplitValues', 'LayoutFrom', 'PreviewSource', 'Bits', 'Zoom'):
+                self.assertFalse(self.page.field(control).is_enabled(), control)
+            self.assertTrue(self.page.field('Text1').is_enabled())
+            self.page.field('Text1').send_keys('0xab,0xcd', Keys.CONTROL, Keys.ENTER)
+            self.assertEqual(self.page.value('Text7'), '')
+            self.assertEqual(console_problems(self.driver), [])
+        finally:
+            self.driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument', script)
 
     def test_dark_colour_scheme(self):
         def background():
@@ -482,6 +1038,8 @@ class ServedPageTest(unittest.TestCase):
             page.set('Text1', 'layer1[] = {0xab,0xcd,0x12,0x34};')
             page.click('Command1')
             self.assertEqual(page.value('Text7'), 'layer1[] = {0xabcd,0x1234};')
+            # No request failed: the page names its icon.
+            self.assertEqual(console_problems(driver), [])
         finally:
             if driver:
                 driver.quit()

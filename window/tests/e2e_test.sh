@@ -19,37 +19,9 @@ declare -A at=(
   [Text4]="368 212" [Text5]="368 252" [Command3]="608 236"
   [Text7]="412 316")
 
-# Offers `text` on the X selection `selection` from an xclip that holds no
-# terminal, and waits until the selection really holds it.
-offer() {
-  local selection=$1 text=$2 n=${#owners[@]}
-  printf '%s' "$text" >"$work/offer$n"
-  xclip -quiet -selection "$selection" -i "$work/offer$n" </dev/null >/dev/null 2>&1 &
-  owners+=($!)
-  for _ in $(seq 200); do
-    timeout 5 xclip -o -selection "$selection" >"$work/held" 2>/dev/null || true
-    cmp -s "$work/held" "$work/offer$n" && return 0
-    sleep 0.05
-  done
-  fail "the $selection selection never held the offered text"
-}
-
 click() {  # click <control> [button]
   # shellcheck disable=SC2086
   xdotool mousemove --window "$window" ${at[$1]} click "${2:-1}"
-}
-
-# Presses Ctrl+C, and waits until the clipboard holds exactly `expected`.
-copy_and_expect() {
-  local what=$1 expected=$2
-  printf '%s' "$expected" >"$work/expected"
-  xdotool key ctrl+c
-  for _ in $(seq 200); do
-    timeout 5 xclip -o -selection clipboard >"$work/got" 2>/dev/null || true
-    cmp -s "$work/got" "$work/expected" && return 0
-    sleep 0.05
-  done
-  fail "$what: expected [$expected] on the clipboard, it holds [$(cat "$work/got")]"
 }
 
 # The visible windows titled "boo!": the main window, and a refusal's box.

@@ -21,6 +21,7 @@
 #include "conversions/conversions.h"
 #include "window/caption_label.h"
 #include "window/form1.h"
+#include "window/tests/test_support.h"
 
 namespace {
 
@@ -28,25 +29,11 @@ const QString kLabel5 =
     "layer1[] = {0xabcd,0xefgh...} + layer2[] = {0x1234,0x5678...} = "
     "{0xabcd,0x1234,0xefgh,0x5678...}";
 
-// The sentence with which a conversion refuses its input.
-QString Refusal(const std::function<void()>& convert) {
-  try {
-    convert();
-  } catch (const conversions::ConversionError& error) {
-    return QString::fromUtf8(error.what());
-  }
-  return QString();
-}
-
 QString Repeat(const QString& text, int times) { return text.repeated(times); }
 
 // What a click left on the screen: the message box it raised, if any, what
 // Text7 held while the box was up and whether the busy cursor showed then.
-struct Outcome {
-  bool box_shown = false;
-  QString title;
-  QString sentence;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
+struct Outcome : ShownBox {
   QString text7_under_box;
   bool busy_under_box = false;
 };
@@ -90,6 +77,8 @@ class Form1Test : public QObject {
   void longInputConvertsInFull();
   void refusedInput_data();
   void refusedInput();
+  void faultInView_data();
+  void faultInView();
 
  private:
   QLineEdit* Field(const QString& name) const {
@@ -137,22 +126,10 @@ Outcome Form1Test::Click(const QString& button) {
 Outcome Form1Test::Run(const std::function<void()>& act) {
   Outcome outcome;
   QLineEdit* text7 = Field("Text7");
-  QTimer watch;
-  watch.setInterval(10);
-  connect(&watch, &QTimer::timeout, this, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    outcome.box_shown = true;
-    outcome.title = box->windowTitle();
-    outcome.sentence = box->text();
-    outcome.icon = box->icon();
+  static_cast<ShownBox&>(outcome) = CloseBox(act, [&] {
     outcome.text7_under_box = text7->text();
     outcome.busy_under_box = QGuiApplication::overrideCursor() != nullptr;
-    box->button(QMessageBox::Ok)->click();
   });
-  watch.start();
-  act();
-  watch.stop();
   return outcome;
 }
 
@@ -446,11 +423,11 @@ void Form1Test::buttons() {
       });
 
   Outcome first = Click(button);
-  QVERIFY(!first.box_shown);
+  QVERIFY(!first.shown);
   QCOMPARE(text7->text(), result);
   // A second click shows the same, not the result twice.
   Outcome second = Click(button);
-  QVERIFY(!second.box_shown);
+  QVERIFY(!second.shown);
   QCOMPARE(text7->text(), result);
   disconnect(watch);
   QVERIFY(changes > 0);
@@ -539,10 +516,7 @@ void Form1Test::everyWayInKeepsLineBreaks() {
     Paste(text1, text);
   } else if (way == "context menu") {
     QGuiApplication::clipboard()->setText(text);
-    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5),
-                           text1->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(text1, &open);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QMenu* menu = OpenContextMenu(text1);
     QVERIFY(menu);
     QAction* paste = nullptr;
     for (QAction* action : menu->actions()) {
@@ -567,7 +541,7 @@ void Form1Test::everyWayInKeepsLineBreaks() {
   }
   QCOMPARE(text1->text(), text);
 
-  QVERIFY(!Click("Command1").box_shown);
+  QVERIFY(!Click("Command1").shown);
   QCOMPARE(Field("Text7")->text(), QString("{0xabcd, // w\r\n0x1234};\r\n"));
 }
 
@@ -576,7 +550,7 @@ void Form1Test::multiLinePasteUndoes() {
   text1->setFocus();
   QTest::keyClicks(text1, "0xab,0xcd");
   Paste(text1, ",\r\n0x12,0x34\r\n");
-  QVERIFY(!Click("Command1").box_shown);
+  QVERIFY(!Click("Command1").shown);
   QCOMPARE(Field("Text7")->text(), QString("0xabcd,\r\n0x1234\r\n"));
 
   // The paste is one step of the field's own undo history, as always.
@@ -619,7 +593,7 @@ void Form1Test::longInputConvertsInFull() {
     QCOMPARE(Field("Text5")->text().size(), mask.size());
   }
 
-  QVERIFY(!Click(button).box_shown);
+  QVERIFY(!Click(button).shown);
   QCOMPARE(Field("Text7")->text().size(), result.size());
   QCOMPARE(Field("Text7")->text(), result);
 }
@@ -671,9 +645,12 @@ void Form1Test::refusedInput_data() {
       "/*", 25);
   row("empty value in the mask after non-ASCII", "Command3",
       {"", "", "{0xab,0xcd};{0x12,0x34};", "é {0xf0,0x};"}, "Text5", "0x", 8);
-  // Short of mask values: the first value of layer 1 without a partner.
+  // Short of mask values: the cursor where the missing values would follow.
   row("empty mask", "Command3",
-      {"", "", "{0xab,0xcd};{0x12,0x34};", ""}, "Text4", "0xab", 1);
+      {"", "", "{0xab,0xcd};{0x12,0x34};", ""}, "Text5", "", 0);
+  row("mask short of a value", "Command3",
+      {"", "", "{0xab,0xcd};{0x12,0x34};", "m[] = {0xé0, /* 0x0f */};"}, "Text5",
+      "", 11);
   row("a mask value too many", "Command3",
       {"", "", "{0xab,0xcd};{0x12,0x34};", "{0xf0,0x0f,0xé};"}, "Text5",
       "0xé", 11);
@@ -692,7 +669,7 @@ void Form1Test::refusedInput() {
   Field("Text7")->setText("an earlier result");
 
   const Outcome outcome = Click(button);
-  QVERIFY(outcome.box_shown);
+  QVERIFY(outcome.shown);
   QCOMPARE(outcome.title, QString("boo!"));
   QCOMPARE(outcome.icon, QMessageBox::Warning);
   QVERIFY(!outcome.busy_under_box);
@@ -721,10 +698,80 @@ void Form1Test::refusedInput() {
   QLineEdit* field = Field(fault);
   QTRY_COMPARE(QApplication::focusWidget(), field);
   QCOMPARE(field->selectedText(), selected);
-  QCOMPARE(field->selectionStart(), at);
   QCOMPARE(field->cursorPosition(), at);
+  // Values missing from the mask are a spot, not a text: the cursor stands
+  // there with nothing selected.
+  if (selected.isEmpty()) {
+    QVERIFY(!field->hasSelectedText());
+    return;
+  }
+  QCOMPARE(field->selectionStart(), at);
   QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+}
+
+void Form1Test::faultInView_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("from_start");  // the field shows its start before go
+  QTest::addColumn<QString>("selected");
+
+  // Each value of row 1 has a partner but the one of a different width.
+  const QString line = "0xab,0xcd, ";
+  const QString one_line = "const unsigned char icon_10x10[] = {" +
+                           Repeat(line, 200) + "0xab,0xcdef, " +
+                           Repeat(line, 10) + "};";
+  QString lines = "const unsigned char tiles[] = {\r\n";
+  for (int i = 0; i < 30; ++i) {
+    lines += QString("  /* Tile 0x%1 */ 0xab,0xcd,0x12,0x34,\r\n").arg(i, 2, 16, QChar('0'));
+  }
+  lines += "};\r\n";
+  QString far_down = lines;
+  far_down.replace("/* Tile 0x18 */ 0xab,0xcd", "/* Tile 0x18 */ 0xab,0x");
+  QString near_top = lines;
+  near_top.replace("/* Tile 0x01 */ 0xab,0xcd", "/* Tile 0x01 */ 0xab,0x");
+
+  for (bool from_start : {true, false}) {
+    const char* seen = from_start ? ", seen from its start" : ", seen from its end";
+    auto row = [&](const char* tag, const QString& text, const char* selected) {
+      QTest::newRow(QByteArray(tag).append(seen).constData())
+          << "Text1" << text << from_start << QString(selected);
+    };
+    row("far right on one long line", one_line, "0xab,0xcdef");
+    row("far down in a pasted multi-line text", far_down, "0x");
+    row("near the top of a pasted multi-line text", near_top, "0x");
+  }
+}
+
+// After a refusal, both ends of the value at fault are in the field's view,
+// wherever the field was scrolled to before.
+void Form1Test::faultInView() {
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(bool, from_start);
+  QFETCH(QString, selected);
+  QLineEdit* target = Field(field);
+  Paste(target, text);
+  if (from_start) QTest::keyClick(target, Qt::Key_Home);
+  // A line edit scrolls as it paints.
+  target->repaint();
+
+  const Outcome outcome = Click("Command1");
+  QVERIFY(outcome.shown);
+  QTRY_COMPARE(QApplication::focusWidget(), target);
+  QCOMPARE(target->selectedText(), selected);
+
+  target->repaint();
+  const QRect view = target->rect();
+  const QRect start = target->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  const QRect end = target->inputMethodQuery(Qt::ImAnchorRectangle).toRect();
+  QVERIFY2(start.left() < end.left(), "the cursor stands at the fault's start");
+  QVERIFY2(view.contains(start.center()),
+           qPrintable(QString("the fault starts at x = %1, the field is %2 wide")
+                          .arg(start.center().x()).arg(view.width())));
+  QVERIFY2(view.contains(end.center()),
+           qPrintable(QString("the fault ends at x = %1, the field is %2 wide")
+                          .arg(end.center().x()).arg(view.width())));
 }
 
 QTEST_MAIN(Form1Test)

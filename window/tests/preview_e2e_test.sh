@@ -3,14 +3,17 @@
 # typed into row 3 and converted, "Show as pixels…" is chosen from Text7's
 # context menu, and a screenshot of the preview window must show the sprite,
 # every pixel a square of its grey, with the checkerboard where the mask
-# leaves pixels out.
+# leaves pixels out. The same sprite, converted to a layout of its own by the
+# layout window, must show the same picture. The picture is saved through the
+# file dialog, one pixel changed with ImageMagick, and loaded back: the
+# result's text changes in that pixel's digits alone.
 #   preview_e2e_test.sh path/to/spriteconv
 # Every wait is bounded; a hang ends as a failure.
 set -euo pipefail
 
 program=$1
 source "$(dirname "$0")/e2e_lib.sh"
-need_tools xdotool import convert
+need_tools xdotool xclip import convert
 
 start_spriteconv "$program"
 
@@ -75,13 +78,70 @@ check_pixels() {  # check_pixels <screenshot.png>
 }
 
 # The preview draws at once; give the paint a moment to reach the screen.
-verdict=
-for _ in $(seq 20); do
-  sleep 0.25
-  timeout 20 import -window "$preview" "$work/shot.png" || continue
-  verdict=$(check_pixels "$work/shot.png") && break
-done
-[ -z "$verdict" ] || fail "$verdict"
+expect_sprite() {  # expect_sprite <what>
+  local verdict=
+  for _ in $(seq 20); do
+    sleep 0.25
+    timeout 20 import -window "$preview" "$work/shot.png" || continue
+    verdict=$(check_pixels "$work/shot.png") && return 0
+  done
+  fail "$1: $verdict"
+}
+expect_sprite "after row 3"
+
+# The same sprite as planes one after the other, typed into row 1 (Tab goes
+# there from Text7, which kept the focus), converted by the layout window to
+# a layout of the user's own, the mask first. The preview of the result
+# draws it in that layout: the same picture.
+xdotool key Tab
+xdotool type --delay 5 '{0x3C,0x42, 0x7E,0x42, 0x81,0x81};'
+xdotool key ctrl+l
+timeout 10 xdotool search --sync --onlyvisible --name '^Layout of the data of row 1$' >/dev/null ||
+  fail "Ctrl+L opened no layout window"
+xdotool key ctrl+a
+xdotool type --delay 5 planar2m
+xdotool key Tab ctrl+a
+xdotool type --delay 5 'm,0,1'
+xdotool key Return
+expect_sprite "after a layout conversion to m,0,1"
+
+# Answers the file dialog titled `title` with `path`, typed into its file
+# name box, and waits until it is gone.
+answer_dialog() {  # answer_dialog <title> <path>
+  local dialog
+  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) ||
+    fail "no dialog \"$1\" showed"
+  timeout 10 xdotool windowfocus --sync "$dialog" || true
+  xdotool type --delay 5 "$2"
+  xdotool key Return
+  for _ in $(seq 200); do
+    timeout 5 xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  fail "the dialog \"$1\" stayed open"
+}
+
+# "&Save image…" writes the picture one pixel per pixel: the sprite's greys,
+# alpha 0 where the mask leaves pixels out.
+timeout 10 xdotool windowfocus --sync "$preview" || fail "the preview took no focus"
+xdotool key alt+s
+answer_dialog 'Save image' "$work/sprite.png"
+[ -s "$work/sprite.png" ] || fail "Save image wrote nothing"
+saved=$(convert "$work/sprite.png" -depth 8 txt:- |
+  sed -n 's/^\([0-9]*\),\([0-9]*\):.*#\([0-9A-F]\{8\}\).*/\2 \1 \3/p' | sort -n -k1 -k2 |
+  awk 'BEGIN { digit["FFFFFFFF"] = 0; digit["AAAAAAFF"] = 1
+               digit["555555FF"] = 2; digit["000000FF"] = 3 }
+       { pixel = $3 ~ /00$/ ? "." : ($3 in digit) ? digit[$3] : "?"
+         printf "%s%s", ($2 == 0 && NR > 1 ? " " : ""), pixel }')
+[ "$saved" = ".233332. .300003." ] || fail "the saved picture is [$saved]"
+
+# One pixel made black in another program; "Load &image…" writes it back
+# into the result's own text: plane 0 of the first row gains a bit.
+convert "$work/sprite.png" -fill '#000000' -draw 'point 1,0' "PNG32:$work/edited.png"
+timeout 10 xdotool windowfocus --sync "$preview" || fail "the preview took no focus"
+xdotool key alt+i
+answer_dialog 'Load image' "$work/edited.png"
+copy_and_expect "the repainted result" '{0x81,0x7C, 0x7E,0x81, 0x42,0x42};'
 
 kill -0 "$app" 2>/dev/null || fail "spriteconv ended: $(cat "$work/app.log")"
 echo "PASS"

@@ -72,7 +72,10 @@ enum class Input {
 // covers the value at fault with its "0x", or the "/*" of a comment that is
 // never closed, or the text that stands where it must not (between two
 // values that are not neighbours, behind a value of a result), or the "};"
-// that is one too many. It lies within the argument and is never empty.
+// that is one too many. It lies within the argument and is never empty, but
+// for one fault, a gap: where a mask has fewer values than layer 1, the
+// place is the empty spot where the missing values would follow, right
+// behind the mask's last value, or at the mask's end when it has none.
 struct Place {
   Input input = Input::kText;
   std::size_t begin = 0;
@@ -302,6 +305,11 @@ std::string InterleavePlanes(std::string_view layers);
 //
 // Throws ConversionError as the two-plane form does, and also when layer 1
 // has values and the mask has not exactly as many (an empty mask among them).
+// A mask that is short of values is pointed at where they are missing, an
+// empty place in the mask; one with values too many at its first spare value:
+//
+//   InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "{0xf0};")  // {kMask, 5, 5}
+//   InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "")         // {kMask, 0, 0}
 std::string InterleavePlanes(std::string_view layers, std::string_view mask);
 
 // The first and the second half of `text`, as views into it. With L the

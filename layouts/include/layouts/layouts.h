@@ -122,6 +122,7 @@ class Layout {
 
  private:
   friend Layout Parse(std::string_view name_or_spec);
+  friend Layout SplitLayout(const Layout& layout);
 
   std::string name_;
   std::vector<std::vector<Plane>> groups_;
@@ -293,6 +294,16 @@ std::string Convert(std::string_view text, const Layout& from, const Layout& to)
 // characters ("{0xab, 0xabc};", at value 2), or when conversions::FindValues
 // refuses the text.
 std::string Split(std::string_view text);
+
+// The layout that a text in `layout` is in once Split has cut its values in
+// two: the same planes and ROWS, each block twice the values. Drawn with half
+// the bits per value, it gives the same picture as before.
+//
+//   SplitLayout(Parse("gb")).spec() == "0,1/8/2"
+//   SplitLayout(Parse("0")).spec()  == "0/0/2"
+//
+// Throws LayoutError where the doubled BLOCK would pass 65536.
+Layout SplitLayout(const Layout& layout);
 
 }  // namespace layouts
 
