@@ -101,7 +101,9 @@ void ValueIndex::Writer::AppendApart(std::size_t begin, std::size_t end) {
   const std::size_t chunk = std::size_t{1} << index.shift_;
   const std::size_t at = index.size_ & (chunk - 1);
   if (at == 0) {
-    index.chunks_.push_back(std::make_unique_for_overwrite<Entry[]>(chunk));
+    // Left unset, as each entry is written before it is read (the page's
+    // standard library has no make_unique_for_overwrite).
+    index.chunks_.push_back(std::unique_ptr<Entry[]>(new Entry[chunk]));
     next_ = index.chunks_.back().get();
     stop_ = next_ + chunk;
   }
