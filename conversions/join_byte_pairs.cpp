@@ -73,9 +73,8 @@ std::optional<std::string> JoinBytePairsByBlocks(std::string_view text) {
   std::size_t first_begin = 0;    // of the first value of the pair under way
   std::size_t first_end = 0;
   std::uint64_t odd = 0;          // all set after an odd number of values
-  std::uint64_t empty_carry = 0;  // values at the last two bytes of a block
-  bool open = false;              // a value runs on past its block
-  std::size_t open_begin = 0;
+  std::uint64_t empty_carry = 0;  // for scan::EmptyValue
+  scan::Spans values;
 
   // The pair's checks, and its first value up to its last digit, then the
   // second's digits.
@@ -95,42 +94,19 @@ std::optional<std::string> JoinBytePairsByBlocks(std::string_view text) {
 
   scan::Lexer lexer(text, 0, text.size());
   while (const scan::LexedBlock* block = lexer.Next()) {
-    std::uint64_t starts = block->values;
-    std::uint64_t ends = block->value_ends;
+    const std::uint64_t starts = block->values;
     // From each pair's first value up to its second.
     const std::uint64_t pairs = scan::PrefixXor(starts) ^ odd;
-    if (block->uppers != 0 || block->unclosed ||
-        (((starts << 2) | empty_carry) & ends) != 0 ||  // an empty value
+    if (block->uppers != 0 || block->unclosed || scan::EmptyValue(*block, empty_carry) ||
         (block->starts & ~starts & pairs) != 0 ||        // a comment or "};" within a pair
         (block->dirty & starts & ~pairs) != 0 ||         // other text within a pair
-        (block->non_ascii & block->value_bytes) != 0) {  // widths in characters
+        (block->non_ascii & block->value_bytes) != 0 ||  // widths in characters
+        !values.ReadValues(*block, value)) {
       return std::nullopt;
     }
     odd = std::popcount(starts) % 2 == 1 ? ~odd : odd;
-    empty_carry = starts >> 62;
-    if (open) {
-      if (ends == 0) continue;
-      if (!value(open_begin, block->base + static_cast<std::size_t>(std::countr_zero(ends)))) {
-        return std::nullopt;
-      }
-      ends &= ends - 1;
-      open = false;
-    }
-    while (starts != 0) {
-      const std::size_t begin = block->base + static_cast<std::size_t>(std::countr_zero(starts));
-      starts &= starts - 1;
-      if (ends == 0) {
-        open = true;
-        open_begin = begin;
-        break;
-      }
-      if (!value(begin, block->base + static_cast<std::size_t>(std::countr_zero(ends)))) {
-        return std::nullopt;
-      }
-      ends &= ends - 1;
-    }
   }
-  if (open && !value(open_begin, text.size())) return std::nullopt;
+  if (!values.Finish(text.size(), value)) return std::nullopt;
   if (!paired) return std::nullopt;  // an odd count
   out.Append(text, copied, text.size());
   return out.Take();

@@ -107,7 +107,7 @@ bool PieceReader::Fill() {
   while (count_ == 0) {
     const scan::LexedBlock* block = lexer_.Next();
     if (block == nullptr) {
-      if (open_) regular_ = false;  // no "};" behind the last value
+      if (spans_.open()) regular_ = false;  // no "};" behind the last value
       return false;
     }
     if (!Read(*block)) {
@@ -122,11 +122,7 @@ bool PieceReader::Read(const scan::LexedBlock& block) {
   const std::uint64_t values = block.values;
   const std::uint64_t closers = block.closers;
   const std::uint64_t bounds = values | closers;  // where pieces end
-  if (block.uppers != 0 || block.unclosed ||
-      (((values << 2) | empty_carry_) & block.value_ends) != 0) {  // an empty value
-    return false;
-  }
-  empty_carry_ = values >> 62;
+  if (block.uppers != 0 || block.unclosed || scan::EmptyValue(block, empty_carry_)) return false;
   if (one_array_) {
     // Nothing more after the first "};".
     if (closed_ && bounds != 0) return false;
@@ -155,27 +151,11 @@ bool PieceReader::Read(const scan::LexedBlock& block) {
       scan::RunEnds(inside, block.comma & inside, comma) | (block.comma & ends) | (closers & ends);
   comma_carry_ = comma;
   if ((ends & ~with_comma) != 0) return false;
-  std::uint64_t begins = values;
   Piece* out = pieces_;
-  if (open_) {
-    if (ends == 0) return true;  // the piece runs on past the block
-    const int end = std::countr_zero(ends);
-    ends &= ends - 1;
-    *out++ = {open_begin_, block.base + static_cast<std::size_t>(end), ((closers >> end) & 1) != 0};
-    open_ = false;
-  }
-  while (begins != 0) {
-    const std::size_t begin = block.base + static_cast<std::size_t>(std::countr_zero(begins));
-    begins &= begins - 1;
-    if (ends == 0) {
-      open_ = true;
-      open_begin_ = begin;
-      break;
-    }
-    const int end = std::countr_zero(ends);
-    ends &= ends - 1;
-    *out++ = {begin, block.base + static_cast<std::size_t>(end), ((closers >> end) & 1) != 0};
-  }
+  spans_.Read(block.base, values, ends, [&](std::size_t begin, std::size_t end) {
+    *out++ = {begin, end, ((closers >> (end - block.base)) & 1) != 0};
+    return true;
+  });
   count_ = static_cast<std::size_t>(out - pieces_);
   return true;
 }

@@ -150,10 +150,9 @@ class PieceReader {
   Piece pieces_[kMaxPieces];
   std::size_t next_ = 0;
   std::size_t count_ = 0;
-  // What runs on past a block: a piece (its begin), and the carries of its
-  // run of bytes and of the commas in it; empty values.
-  bool open_ = false;
-  std::size_t open_begin_ = 0;
+  // What runs on past a block: a piece, and the carries of its run of bytes
+  // and of the commas in it; empty values.
+  scan::Spans spans_;
   std::uint64_t piece_carry_ = 0;
   std::uint64_t comma_carry_ = 0;
   std::uint64_t empty_carry_ = 0;

@@ -140,6 +140,67 @@ struct LexedBlock {
   Gap end_gap;
 };
 
+// Whether a value of `block` is empty, "0x" alone: its end lies two bytes
+// after its start. `carry` holds the starts at the block's last two bytes,
+// whose ends fall in the next block.
+inline bool EmptyValue(const LexedBlock& block, std::uint64_t& carry) {
+  const bool empty = (((block.values << 2) | carry) & block.value_ends) != 0;
+  carry = block.values >> 62;
+  return empty;
+}
+
+// Pairs starts with ends, in order, across the blocks of a range: the k-th
+// end met belongs to the k-th start, and a span that runs on past its block
+// ends in a later one, or at the range's end. Values and their ends, or any
+// spans found alike.
+class Spans {
+ public:
+  // Calls put(begin, end) for each span that ends in the block at `base`,
+  // the one carried in first, as long as put returns true; false when it did
+  // not. `starts` and `ends` are the block's bits.
+  template <typename Put>
+  bool Read(std::size_t base, std::uint64_t starts, std::uint64_t ends, Put&& put) {
+    if (open_) {
+      if (ends == 0) return true;  // and nothing starts
+      if (!put(open_begin_, base + static_cast<std::size_t>(std::countr_zero(ends)))) {
+        return false;
+      }
+      ends &= ends - 1;
+      open_ = false;
+    }
+    while (starts != 0) {
+      const std::size_t begin = base + static_cast<std::size_t>(std::countr_zero(starts));
+      starts &= starts - 1;
+      if (ends == 0) {
+        open_ = true;
+        open_begin_ = begin;
+        return true;
+      }
+      if (!put(begin, base + static_cast<std::size_t>(std::countr_zero(ends)))) return false;
+      ends &= ends - 1;
+    }
+    return true;
+  }
+
+  // The values of `block`.
+  template <typename Put>
+  bool ReadValues(const LexedBlock& block, Put&& put) {
+    return Read(block.base, block.values, block.value_ends, put);
+  }
+
+  // At the range's `end`: put(begin, end) for a span that runs on to it.
+  template <typename Put>
+  bool Finish(std::size_t end, Put&& put) {
+    return !open_ || put(open_begin_, end);
+  }
+
+  bool open() const { return open_; }
+
+ private:
+  bool open_ = false;
+  std::size_t open_begin_ = 0;
+};
+
 // Where a Lexer stands in its range, and what runs on into its next block.
 struct LexState {
   const char* text;

@@ -155,47 +155,31 @@ ValueIndex FindValues(std::string_view text, Input input) {
   {
     ValueIndex::Writer writer(index);
     scan::Lexer lexer(text, 0, text.size());
-    std::uint64_t empty_carry = 0;  // values at the last two bytes of a block
-    bool open = false;              // a value runs on past the block
-    std::size_t open_begin = 0;
+    std::uint64_t empty_carry = 0;  // for scan::EmptyValue
+    scan::Spans values;
     while (const scan::LexedBlock* block = lexer.Next()) {
-      std::uint64_t starts = block->values;
-      std::uint64_t ends = block->value_ends;
-      // A "0X" value, a "/*" never closed, or an empty value: its end is two
-      // bytes after its start.
-      if (block->uppers != 0 || block->unclosed || (((starts << 2) | empty_carry) & ends) != 0) {
+      if (block->uppers != 0 || block->unclosed || scan::EmptyValue(*block, empty_carry)) {
         return refuse();
       }
-      empty_carry = starts >> 62;
-      if (open) {
-        if (ends == 0) continue;
-        writer.Append(open_begin, block->base + static_cast<std::size_t>(std::countr_zero(ends)));
-        ends &= ends - 1;
-        open = false;
-      }
-      // The values that start in the block: each ends in it, shorter than
-      // the block, or runs on past it and goes in with the next.
-      const auto take = [&](auto&& put) {
-        while (starts != 0) {
-          const std::size_t begin = block->base + static_cast<std::size_t>(std::countr_zero(starts));
-          starts &= starts - 1;
-          if (ends == 0) {
-            open = true;
-            open_begin = begin;
-            return;
-          }
-          put(begin, block->base + static_cast<std::size_t>(std::countr_zero(ends)));
-          ends &= ends - 1;
-        }
-      };
-      if (ValueIndex::Entry* out = writer.Room(scan::kMaxValuesInBlock, block->base + 64)) {
-        take([&out](std::size_t begin, std::size_t end) { ValueIndex::Writer::Put(out, begin, end); });
+      // Each value goes in shorter than the block or runs on past it: where
+      // the chunk has room for the most a block can hold, without a check.
+      if (ValueIndex::Entry* out = writer.Room(scan::kMaxValuesInBlock + 1, block->base + 64)) {
+        values.ReadValues(*block, [&out](std::size_t begin, std::size_t end) {
+          ValueIndex::Writer::Put(out, begin, end);
+          return true;
+        });
         writer.Wrote(out);
       } else {
-        take([&writer](std::size_t begin, std::size_t end) { writer.Append(begin, end); });
+        values.ReadValues(*block, [&writer](std::size_t begin, std::size_t end) {
+          writer.Append(begin, end);
+          return true;
+        });
       }
     }
-    if (open) writer.Append(open_begin, text.size());
+    values.Finish(text.size(), [&writer](std::size_t begin, std::size_t end) {
+      writer.Append(begin, end);
+      return true;
+    });
   }
   return index;
 }

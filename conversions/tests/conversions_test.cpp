@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "test_support.h"
 
 namespace {
 
@@ -23,22 +23,13 @@ using conversions::Place;
 using conversions::RejoinAtClosers;
 using conversions::SplitHalves;
 using conversions::Value;
+using conversions::tests::Outcome;
 
 struct Case {
   std::string_view input;
   std::string_view expected;
 };
 
-// The result, or the sentence of a refusal, so that a refused row fails on
-// its own and says why.
-template <typename Convert>
-std::string Outcome(Convert convert) {
-  try {
-    return convert();
-  } catch (const ConversionError& e) {
-    return std::string("refused: ") + e.what();
-  }
-}
 
 TEST(JoinBytePairs, Converts) {
   const Case cases[] = {
@@ -661,10 +652,7 @@ TEST(Conversions, LargeInputsConvertInFull) {
 class Fixtures : public testing::Test {
  protected:
   static std::string Read(std::string_view name) {
-    std::ifstream in(std::string(SPRITECONV_FIXTURES) + "/" + std::string(name),
-                     std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return conversions::tests::ReadFixture(name);
   }
 };
 

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,28 +11,20 @@
 
 #include "conversions/conversions.h"
 #include "paths.h"
+#include "test_support.h"
 
 namespace {
 
-using conversions::ConversionError;
 namespace paths = conversions::paths;
+using conversions::tests::Outcome;
+using conversions::tests::ReadFixture;
 
 // The bytes the lexer reads at a time.
 constexpr std::size_t kBlockBytes = 64;
 
-// The result by tokens, or the sentence of its refusal.
-template <typename Convert>
-std::string ByTokens(Convert convert) {
-  try {
-    return convert();
-  } catch (const ConversionError& e) {
-    return std::string("refused: ") + e.what();
-  }
-}
-
 void ExpectJoinAgrees(std::string_view text) {
   if (const std::optional<std::string> fast = paths::JoinBytePairsByBlocks(text)) {
-    EXPECT_EQ(*fast, ByTokens([text] { return paths::JoinBytePairsByTokens(text); }))
+    EXPECT_EQ(*fast, Outcome([text] { return paths::JoinBytePairsByTokens(text); }))
         << testing::PrintToString(std::string(text));
   }
 }
@@ -42,17 +32,10 @@ void ExpectJoinAgrees(std::string_view text) {
 void ExpectInterleaveAgrees(std::string_view layers, const std::string_view* mask) {
   if (const std::optional<std::string> fast = paths::InterleavePlanesByBlocks(layers, mask)) {
     EXPECT_EQ(*fast,
-              ByTokens([layers, mask] { return paths::InterleavePlanesByTokens(layers, mask); }))
+              Outcome([layers, mask] { return paths::InterleavePlanesByTokens(layers, mask); }))
         << testing::PrintToString(std::string(layers)) << " with the mask "
         << (mask ? testing::PrintToString(std::string(*mask)) : "none");
   }
-}
-
-std::string Fixture(std::string_view name) {
-  std::ifstream in(std::string(SPRITECONV_FIXTURES) + "/" + std::string(name),
-                   std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // `count` values of `digits` digits in an array, with a comment in front of
@@ -70,9 +53,9 @@ std::string Export(std::string_view head, int count, int digits, char first_digi
 
 TEST(Paths, ExportsGoByBlocks) {
   const std::string join_texts[] = {
-      Fixture("tiles_crlf.h"),
-      Fixture("xxd.h"),
-      Fixture("bitmap_art.h"),
+      ReadFixture("tiles_crlf.h"),
+      ReadFixture("xxd.h"),
+      ReadFixture("bitmap_art.h"),
       Export("const unsigned char icon_10x10[] = {", 200, 2, 'a'),
       Export("// 0x00 = off\nt[] = {", 64, 4, '0'),
       "",
@@ -92,7 +75,7 @@ TEST(Paths, ExportsGoByBlocks) {
     const std::string_view* mask;
   };
   const LayersCase layers_cases[] = {
-      {Fixture("drum_pair.h"), nullptr},
+      {ReadFixture("drum_pair.h"), nullptr},
       {Export("layer1[] = {", 40, 4, 'a') + Export("layer2[] = {", 40, 4, '0'), nullptr},
       {"\r\n" + Export("a[] = {", 40, 2, 'a') + "/* 0x99 }; */" +
            Export("b[] = {", 40, 2, '0') + "// end 0x00\r\n",
