@@ -200,11 +200,31 @@ namespace hn = hwy::HWY_NAMESPACE;
 // The lanes of `mask` as bits, lane i at bit i.
 template <class D>
 HWY_INLINE std::uint64_t Bits(D d, hn::Mask<D> mask) {
+#if HWY_TARGET == HWY_WASM
+  // One instruction, where Highway 1.0 stores the mask and gathers its bits
+  // with two multiplications.
+  static_assert(sizeof(hn::TFromD<D>) == 1);
+  (void)d;
+  return wasm_i8x16_bitmask(mask.raw);
+#else
   std::uint8_t bytes[8] = {};
   hn::StoreMaskBits(d, mask, bytes);
   std::uint64_t bits;
   std::memcpy(&bits, bytes, sizeof bits);
   return bits;
+#endif
+}
+
+// The entries of the 16-byte `table` at each byte of `index`, each 0 to 15.
+template <class V>
+HWY_INLINE V Lookup(V table, V index) {
+#if HWY_TARGET == HWY_WASM
+  // Highway 1.0 looks the bytes up one at a time here, for engines from before
+  // WebAssembly SIMD was settled; every engine that runs SIMD has swizzle.
+  return V{wasm_i8x16_swizzle(table.raw, index.raw)};
+#else
+  return hn::TableLookupBytes(table, index);
+#endif
 }
 
 using shared::Bit;
@@ -364,8 +384,8 @@ class Classify {
     shared::ByteMasks b;
     for (std::size_t i = 0; i < kBlock; i += hn::Lanes(d_)) {
       const V c = hn::LoadU(d_, bytes + i);
-      const V classes = hn::And(hn::TableLookupBytes(low_table_, hn::And(c, k0F_)),
-                                hn::TableLookupBytes(high_table_, hn::ShiftRight<4>(c)));
+      const V classes = hn::And(Lookup(low_table_, hn::And(c, k0F_)),
+                                Lookup(high_table_, hn::ShiftRight<4>(c)));
       const auto add = [&](std::uint64_t& bits, auto mask) { bits |= Bits(d_, mask) << i; };
       add(b.zero, hn::Eq(c, k0_));
       add(b.x, hn::Eq(c, kx_));
