@@ -176,10 +176,14 @@ ValueIndex FindValues(std::string_view text, Input input) {
         });
       }
     }
-    values.Finish(text.size(), [&writer](std::size_t begin, std::size_t end) {
+    // A value that runs to the end, whose end no block holds when the text
+    // ends with a block: EmptyValue has not seen it.
+    const bool whole = values.Finish(text.size(), [&writer](std::size_t begin, std::size_t end) {
+      if (end - begin == kMarker.size()) return false;
       writer.Append(begin, end);
       return true;
     });
+    if (!whole) return refuse();
   }
   return index;
 }

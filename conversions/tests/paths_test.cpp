@@ -182,6 +182,19 @@ TEST(Paths, EveryPieceAtEveryByte) {
   }
 }
 
+// A value that runs to the end of the text is found in the block after its
+// start, or at the end when the text ends with a block: an empty one there is
+// refused as anywhere else.
+TEST(Paths, EmptyValueAtTheEnd) {
+  for (std::size_t spaces = 0; spaces <= 2 * kBlockBytes + 2; ++spaces) {
+    const std::string text = "{0xab," + std::string(spaces, ' ') + "0x";
+    SCOPED_TRACE(text.size());
+    EXPECT_EQ(Outcome([&text] { return std::to_string(conversions::FindValues(text).size()); }),
+              "refused: Value 2 is empty: no digit follows its \"0x\".");
+    ExpectJoinAgrees(text + ",0x");
+  }
+}
+
 // What array text is made of, well formed and not, for random texts.
 constexpr std::string_view kPieces[] = {
     "0xab", "0xcd", "0x1", "0x1234", "0xé1", "0x", "0X12", "};", "{", "/*", "*/",
