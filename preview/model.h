@@ -38,7 +38,7 @@ void CheckOptions(const Options& options);
 
 // A text's values, read as numbers.
 struct Numbers {
-  std::vector<conversions::Value> values;
+  conversions::ValueIndex values;
   std::vector<std::uint64_t> numbers;  // one for each value
   int bits = 0;  // the options' bits, or the default from the widest value
 };
@@ -72,7 +72,7 @@ struct Geometry {
 // The geometry of the picture that `values` draw in `layout` at `bits`, with
 // the width option `width` (0: the default), and the refusals that Draw
 // lists for tiles, rows and size.
-Geometry Arrange(const std::vector<conversions::Value>& values,
+Geometry Arrange(const conversions::ValueIndex& values,
                  const layouts::Layout& layout, int bits, int width);
 
 // The offsets in an image's pixels (y x width + x) of the leftmost pixels

@@ -400,7 +400,7 @@ std::string Repaint(std::string_view text, const Image& picture, const layouts::
     }
     if (text_case < 0) {
       text_case = 0;
-      for (const conversions::Value& other : read.values) {
+      for (const conversions::Value other : read.values) {
         const auto letter = std::find_if(text.begin() + other.begin + 2, text.begin() + other.end,
                                          [](char c) { return c > '9'; });
         if (letter != text.begin() + other.end) {
@@ -416,7 +416,7 @@ std::string Repaint(std::string_view text, const Image& picture, const layouts::
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const std::uint64_t number = numbers[i];
     if (number == read.numbers[i]) continue;
-    const conversions::Value& value = read.values[i];
+    const conversions::Value value = read.values[i];
     const std::size_t digits = value.end - value.begin - 2;
     if (digits < 16 && (number >> (4 * digits)) != 0) {
       char hex[24];

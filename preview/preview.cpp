@@ -114,12 +114,11 @@ void CheckOptions(const Options& options) {
 Numbers ReadNumbers(std::string_view text, const Options& options) {
   Numbers out;
   try {
-    const conversions::ValueIndex found = conversions::FindValues(text, Input::kText);
-    out.values.assign(found.begin(), found.end());
+    out.values = conversions::FindValues(text, Input::kText);
   } catch (const conversions::ConversionError& error) {
     throw PreviewError(error.what(), error.place());
   }
-  const std::vector<Value>& values = out.values;
+  const conversions::ValueIndex& values = out.values;
   if (values.empty()) {
     throw PreviewError("The text holds no values to draw.", Place{Input::kText, 0, text.size()});
   }
@@ -174,7 +173,7 @@ PlaneBits BitsOf(const layouts::Layout& layout, LowPlane low_plane) {
   return bits;
 }
 
-Geometry Arrange(const std::vector<Value>& values, const layouts::Layout& layout, int bits,
+Geometry Arrange(const conversions::ValueIndex& values, const layouts::Layout& layout, int bits,
                  int width) {
   const std::size_t count = values.size();
   try {

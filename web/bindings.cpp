@@ -43,7 +43,6 @@ struct Outcome {
   bool has_pixel = false;          // with kBadPicture
   std::size_t pixel_x = 0;
   std::size_t pixel_y = 0;
-  std::size_t values = 0;          // in the result of a conversion
   preview::Image image;
   int zoom = 0;                    // the zoom the image is shown at
   std::vector<std::uint8_t> rgba;  // the image's colours, 4 bytes a pixel
@@ -107,17 +106,8 @@ int Run(std::initializer_list<std::string_view> arguments, Call call) {
   return outcome.status;
 }
 
-// The result of a conversion, and its values counted by the conversions' own
-// rules for the page to announce.
-void SetResult(std::string result) {
-  outcome.text = std::move(result);
-  try {
-    outcome.values = conversions::FindValues(outcome.text).size();
-  } catch (const conversions::ConversionError& error) {
-    // Its place would be taken for one in the input.
-    throw std::logic_error(error.what());
-  }
-}
+// The result of a conversion.
+void SetResult(std::string result) { outcome.text = std::move(result); }
 
 // The layout the preview draws in, a preset's name or a spec; where it
 // can't be used, the preview's box is at fault.
@@ -255,8 +245,16 @@ int spriteconv_repaint(const char* text, std::size_t size, const char* layout,
 const char* spriteconv_text() { return outcome.text.data(); }
 std::size_t spriteconv_text_size() { return outcome.text.size(); }
 
-// The values in the result of the last conversion.
-std::size_t spriteconv_result_values() { return outcome.values; }
+// The values in the result of the last conversion, counted by the
+// conversions' own rules when the page asks, so that a conversion alone
+// doesn't pay for it; -1 where memory runs out.
+long spriteconv_result_values() {
+  try {
+    return static_cast<long>(conversions::FindValues(outcome.text).size());
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
 
 // The LayoutBox at fault in the last layout conversion.
 int spriteconv_layout_box() { return outcome.box; }

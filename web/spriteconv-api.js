@@ -79,7 +79,8 @@
 
     // The outcome of a conversion that succeeded.
     function result() {
-      return {result: text(), values: module._spriteconv_result_values()};
+      const values = module._spriteconv_result_values();
+      return {result: text(), values: values < 0 ? undefined : values};
     }
 
     // Calls `call` with the strings (or bytes) in the module's memory and
