@@ -380,13 +380,8 @@
     context.fillStyle = context.createPattern(tile, 'repeat');
     context.fillRect(0, 0, canvas.width, canvas.height);
 
-    const unscaled = document.createElement('canvas');
-    unscaled.width = image.width;
-    unscaled.height = image.height;
-    unscaled.getContext('2d').putImageData(
-      new ImageData(image.rgba, image.width, image.height), 0, 0);
     context.imageSmoothingEnabled = false;
-    context.drawImage(unscaled, 0, 0, canvas.width, canvas.height);
+    context.drawImage(canvasOf(image), 0, 0, canvas.width, canvas.height);
 
     shownImage = image;
     $('SavePng').disabled = false;
@@ -395,16 +390,21 @@
     $('PreviewMessage').textContent = `${size}, zoom ${zoom}×.`;
   }
 
+  // A canvas that holds the image one pixel a pixel.
+  function canvasOf(image) {
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    canvas.getContext('2d').putImageData(
+      new ImageData(image.rgba, image.width, image.height), 0, 0);
+    return canvas;
+  }
+
   // Downloads the picture shown, one pixel a pixel, transparent where the
   // mask leaves a pixel out: the picture to edit and load back.
   function onSavePngClick() {
     if (!shownImage) return;
-    const canvas = document.createElement('canvas');
-    canvas.width = shownImage.width;
-    canvas.height = shownImage.height;
-    canvas.getContext('2d').putImageData(
-      new ImageData(shownImage.rgba, shownImage.width, shownImage.height), 0, 0);
-    canvas.toBlob((png) => {
+    canvasOf(shownImage).toBlob((png) => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(png);
       link.download = 'sprite.png';
@@ -485,12 +485,16 @@
     return context.getImageData(0, 0, canvas.width, canvas.height);
   }
 
-  // A field's text changed: redraw after a short pause, not at every key.
-  function onFieldInput(event) {
-    if (event.target.id === 'Text7') onResultChanged();
-    if (event.target.id !== $('PreviewSource').value) return;
+  // Redraws after a short pause in typing, not at every key.
+  function redrawAfterTyping() {
     clearTimeout(redrawTimer);
     redrawTimer = setTimeout(drawPreview, 300);
+  }
+
+  // A field's text changed.
+  function onFieldInput(event) {
+    if (event.target.id === 'Text7') onResultChanged();
+    if (event.target.id === $('PreviewSource').value) redrawAfterTyping();
   }
 
   function onPreviewSourceChange() {
@@ -498,11 +502,6 @@
     drawPreview();
   }
 
-  // The layout typed: redrawn after a short pause, as the fields are.
-  function onPreviewLayoutInput() {
-    clearTimeout(redrawTimer);
-    redrawTimer = setTimeout(drawPreview, 300);
-  }
 
   // The layout section offers the preview's fields, the first row's first.
   for (const option of $('PreviewSource').options) {
@@ -527,7 +526,7 @@
     $(id).addEventListener('input', onFieldInput);
   }
   $('PreviewSource').addEventListener('change', onPreviewSourceChange);
-  $('PreviewLayout').addEventListener('input', onPreviewLayoutInput);
+  $('PreviewLayout').addEventListener('input', redrawAfterTyping);
   $('PreviewLayout').addEventListener('change', drawPreview);
   for (const id of ['LowPlane', 'Mask', 'BitOrder', 'Zoom']) {
     $(id).addEventListener('change', drawPreview);

@@ -42,6 +42,19 @@
     return number;
   }
 
+  // The preview's options (as draw and repaint take them) as the module
+  // takes them: bits, width, then low plane, mask and bit order, each 1 for
+  // its other choice.
+  function optionArguments(options) {
+    return [
+      cInt('bits', options.bits ?? 0),
+      cInt('width', options.width ?? 0),
+      options.lowPlane === 'second' ? 1 : 0,
+      options.mask === 'opaque' ? 1 : 0,
+      options.bitOrder === 'lsb' ? 1 : 0,
+    ];
+  }
+
   function colour(rgb) {
     return '#' + rgb.toString(16).padStart(6, '0');
   }
@@ -185,13 +198,10 @@
       // the sentence that says so. A layout that can't be used gives its
       // sentence and the box 'layout'.
       draw(data, options = {}, zoom = 1) {
-        const bits = cInt('bits', options.bits ?? 0);
-        const tilesPerRow = cInt('width', options.width ?? 0);
+        const numbers = optionArguments(options);
         cInt('zoom', zoom);
         return run([data, options.layout ?? '0'], (t, l) => module._spriteconv_draw(
-          t.pointer, t.size, l.pointer, l.size, bits, tilesPerRow,
-          options.lowPlane === 'second' ? 1 : 0, options.mask === 'opaque' ? 1 : 0,
-          options.bitOrder === 'lsb' ? 1 : 0, zoom),
+          t.pointer, t.size, l.pointer, l.size, ...numbers, zoom),
         () => {
           const width = module._spriteconv_image_width();
           const height = module._spriteconv_image_height();
@@ -218,14 +228,11 @@
       // A picture refused says why, and where a pixel is at fault which:
       //   {sentence: '#ff0000 is not one of the colours ...', pixel: {x, y}}
       repaint(data, picture, options = {}) {
-        const bits = cInt('bits', options.bits ?? 0);
-        const tilesPerRow = cInt('width', options.width ?? 0);
+        const numbers = optionArguments(options);
         return run([data, options.layout ?? '0', picture.data], (t, l, p) =>
           module._spriteconv_repaint(
             t.pointer, t.size, l.pointer, l.size, p.pointer, p.size,
-            picture.width, picture.height, bits, tilesPerRow,
-            options.lowPlane === 'second' ? 1 : 0, options.mask === 'opaque' ? 1 : 0,
-            options.bitOrder === 'lsb' ? 1 : 0),
+            picture.width, picture.height, ...numbers),
         result);
       },
 
