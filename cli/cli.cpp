@@ -149,7 +149,11 @@ bool IsInk(const preview::Image& image, std::size_t x, std::size_t y) {
 }
 
 void DrawPlain(const preview::Image& image, std::string& text) {
-  if (image.colours == 2) {
+  // Half blocks have no way to show a transparent pixel: an image of one
+  // plane and a mask is drawn as greys are, with its "··".
+  const bool transparent = std::find(image.pixels.begin(), image.pixels.end(),
+                                     preview::kTransparent) != image.pixels.end();
+  if (image.colours == 2 && !transparent) {
     static constexpr std::string_view kHalves[] = {" ", "▄", "▀", "█"};
     for (std::size_t y = 0; y < image.height; y += 2) {
       for (std::size_t x = 0; x < image.width; ++x) {

@@ -155,10 +155,10 @@ enum class TextStyle {
   // the terminal's own background.
   kColours,
   // For a file or a pipe, without escape codes. An image of white and black
-  // (1 plane) is drawn two pixel rows to a line in half blocks, a block
-  // standing for black; an image of greys (2 or 3 planes) one pixel row to a
-  // line, each pixel two characters of " ░▓█" from white to black, or "·"
-  // where transparent.
+  // (1 plane, no transparent pixel) is drawn two pixel rows to a line in
+  // half blocks, a block standing for black; an image of greys, or one with
+  // transparent pixels, one pixel row to a line, each pixel two characters
+  // of " ░▓█" from white to black, or "··" where transparent.
   kPlain,
 };
 

@@ -306,6 +306,8 @@ TEST(DrawTextTest, DrawsPlainText) {
       // Greys: a row to a line, two characters to a pixel.
       {"Greys", MakeImage(4, {"0123", "3210"}), "  ░░▓▓██\n██▓▓░░  \n"},
       {"Transparent", MakeImage(4, {".3", "0."}), "··██\n  ··\n"},
+      // One plane and a mask: transparent pixels can't be half blocks.
+      {"OnePlaneTransparent", MakeImage(2, {"01.."}), "  ██····\n"},
       {"Empty", MakeImage(2, {}), ""},
   };
   for (const Case& c : cases) {
