@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "window/field_text.h"
 #include "window/layout_choice.h"
 #include "window/refusal.h"
 
@@ -424,7 +425,7 @@ void PreviewWindow::Redraw() {
     ShowSentence(tr("The field is gone."));
     return;
   }
-  const std::string text = field_->text().toStdString();
+  const std::string text = FieldUtf8(field_->text());
   QString sentence;
   try {
     const preview::Image drawn = preview::Draw(text, layout(), options());
