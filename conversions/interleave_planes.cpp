@@ -68,11 +68,22 @@ Layers SplitInHalves(std::string_view layers, std::size_t begin, std::size_t end
   return split;
 }
 
-// Layer 1 and layer 2 of the layers text, checked.
-Layers CutLayers(std::string_view layers) {
+// Where the layers lie in `layers`: [begin, end), without the white space
+// around them. Both ways of interleaving cut from there.
+struct LayersRange {
+  std::size_t begin;
+  std::size_t end;
+};
+
+LayersRange RangeOfLayers(std::string_view layers) {
   const std::string_view trimmed = text::Trim(layers);
   const std::size_t begin = static_cast<std::size_t>(trimmed.data() - layers.data());
-  const std::size_t end = begin + trimmed.size();
+  return {begin, begin + trimmed.size()};
+}
+
+// Layer 1 and layer 2 of the layers text, checked.
+Layers CutLayers(std::string_view layers) {
+  const auto [begin, end] = RangeOfLayers(layers);
 
   Token closers[3]{};
   std::size_t closer_count = 0;
@@ -129,12 +140,10 @@ std::optional<std::string> InterleavePlanesByBlocks(std::string_view layers,
   // Two arrays: layer 1 up to the first "};", which the first "};" in the
   // text is unless a comment holds it, and layer 2 after it, which must end
   // with the second and last.
-  const std::string_view trimmed = text::Trim(layers);
-  const std::size_t begin = static_cast<std::size_t>(trimmed.data() - layers.data());
-  const std::size_t end = begin + trimmed.size();
-  const std::size_t closer = trimmed.find("};");
+  const auto [begin, end] = RangeOfLayers(layers);
+  const std::size_t closer = layers.substr(0, end).find("};", begin);
   if (closer == std::string_view::npos) return std::nullopt;
-  const std::size_t middle = begin + closer + 2;
+  const std::size_t middle = closer + 2;
 
   PieceReader planes[3] = {
       {layers, begin, middle, true},

@@ -29,7 +29,7 @@ void Result::Append(PlaneWalker& walker) {
   Token t = walker.scanner().Next();
   for (; t.kind != Token::kValue && t.kind != Token::kEnd;
        t = walker.scanner().Next()) {
-    comma |= CheckPlain(plane, pos, t.begin, at_in_result(pos), named);
+    comma |= CheckPlain(plane, pos, t, at_in_result(pos), named);
     if (t.kind == Token::kCloser) {
       out_.append(plane.text.substr(copied, t.begin - copied)).push_back(',');
       kept_ = out_.size();
@@ -56,7 +56,7 @@ void Result::Append(PlaneWalker& walker) {
     }
     pos = t.end;
   }
-  comma |= CheckPlain(plane, pos, t.begin, at_in_result(pos), named);
+  comma |= CheckPlain(plane, pos, t, at_in_result(pos), named);
   if (!fault_ && !comma) {
     // No "};" came: the gap runs from the value up to the next value, or
     // up to the plane's end; where it is empty, the value itself is shown.
@@ -72,9 +72,12 @@ void Result::Append(PlaneWalker& walker) {
 }
 
 template <typename Named>
-bool Result::CheckPlain(const Plane& plane, std::size_t begin, std::size_t end,
+bool Result::CheckPlain(const Plane& plane, std::size_t begin, const Token& next,
                         std::size_t at_in_result, const Named& named) {
-  const std::string_view plain = plane.text.substr(begin, end - begin);
+  if (begin == next.begin) return false;
+  // The usual gap: commas and white space alone, read with the token.
+  if (!next.gap.dirty) return next.gap.comma;
+  const std::string_view plain = plane.text.substr(begin, next.begin - begin);
   bool comma = false;
   std::size_t from = 0;
   for (; from < plain.size() && text::IsSeparator(plain[from]); ++from) {

@@ -84,12 +84,14 @@ class Result {
     Place place;
   };
 
-  // Checks text[begin, end) of a plane, which holds no token and goes into
-  // the result at `at_in_result`: only commas and white space belong there.
-  // `named()` names the value in front of it. Returns whether a comma
-  // stands there, ahead of any text that does not belong.
+  // Checks text[begin, next.begin) of a plane, which holds no token and goes
+  // into the result at `at_in_result`: only commas and white space belong
+  // there. It is empty, or all of the plain text in front of `next`, which
+  // the lexer has read as next.gap. `named()` names the value in front of
+  // it. Returns whether a comma stands there, ahead of any text that does
+  // not belong.
   template <typename Named>
-  bool CheckPlain(const Plane& plane, std::size_t begin, std::size_t end,
+  bool CheckPlain(const Plane& plane, std::size_t begin, const scan::Token& next,
                   std::size_t at_in_result, const Named& named);
   void Note(std::size_t at, std::string sentence, Place place) {
     if (!fault_) fault_ = Fault{at, std::move(sentence), place};
