@@ -46,28 +46,28 @@ std::string PlaneName(Plane plane) {
   return plane == kMask ? "the mask" : std::to_string(plane);
 }
 
+// "a", "a and b", "a, b and c": `count` items, item i written by name_of(i).
+template <typename NameOf>
+std::string ListOf(std::size_t count, NameOf name_of) {
+  std::string list;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) list += i + 1 == count ? " and " : ", ";
+    list += name_of(i);
+  }
+  return list;
+}
+
 // "plane 0", "planes 0 and 1", "planes 0, 1 and the mask", "only the mask".
 std::string PlaneList(const std::vector<Plane>& planes) {
   if (planes.size() == 1) {
     return planes[0] == kMask ? "only the mask" : "plane " + PlaneName(planes[0]);
   }
-  std::string list = "planes ";
-  for (std::size_t i = 0; i < planes.size(); ++i) {
-    if (i > 0) list += i + 1 == planes.size() ? " and " : ", ";
-    list += PlaneName(planes[i]);
-  }
-  return list;
+  return "planes " + ListOf(planes.size(), [&](std::size_t i) { return PlaneName(planes[i]); });
 }
 
 // "gb, nes, ... and maskfirst".
 std::string PresetNames() {
-  std::string names;
-  const std::size_t count = std::size(kPresets);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) names += i + 1 == count ? " and " : ", ";
-    names += kPresets[i].name;
-  }
-  return names;
+  return ListOf(std::size(kPresets), [](std::size_t i) { return kPresets[i].name; });
 }
 
 // ---------------------------------------------------------------------------

@@ -80,6 +80,7 @@ Geometry Arrange(const conversions::ValueIndex& values,
 // drawn. Time constant per strip, without a division.
 class StripWalker {
  public:
+  StripWalker() = default;
   explicit StripWalker(const Geometry& geometry) : geometry_(&geometry) {}
 
   std::size_t Next() {
@@ -98,11 +99,38 @@ class StripWalker {
   }
 
  private:
-  const Geometry* geometry_;
+  const Geometry* geometry_ = nullptr;
   std::size_t tile_ = 0;  // the offset of the tile's top left pixel
   std::size_t column_ = 0;
   std::size_t row_ = 0;
   std::size_t value_ = 0;
+};
+
+// Each value of a text of `count` values in `layout`, in text order: its
+// plane, and the offset of the leftmost pixel of its strip. Draw paints by
+// it and the way back gathers by it, so that both walk alike.
+class Strips {
+ public:
+  struct Strip {
+    layouts::Plane plane;
+    std::size_t offset;
+  };
+
+  Strips(const layouts::Layout& layout, std::size_t count, const Geometry& geometry)
+      : order_(layout, count), slots_(order_) {
+    strips_.fill(StripWalker(geometry));
+  }
+  Strips(const Strips&) = delete;  // slots_ refers to order_
+
+  Strip Next() {
+    const layouts::Plane plane = slots_.Next().plane;
+    return {plane, strips_[static_cast<std::size_t>(plane)].Next()};
+  }
+
+ private:
+  layouts::Order order_;
+  layouts::SlotWalker slots_;
+  std::array<StripWalker, layouts::kMask + 1> strips_;
 };
 
 }  // namespace preview::model

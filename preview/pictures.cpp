@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "model.h"
 #include "preview/preview.h"
@@ -148,19 +149,14 @@ Image EmptyImage(std::size_t width, std::size_t height, const Palette& palette) 
 void Gather(const Pixel* pixels, const layouts::Layout& layout, const model::Geometry& geometry,
             const Options& options, const std::uint64_t* old, std::vector<std::uint64_t>& out) {
   const model::PlaneBits planes = model::BitsOf(layout, options.low_plane);
-  const layouts::Order order(layout, out.size());
-  layouts::SlotWalker slots(order);
-  model::StripWalker strips[layouts::kMask + 1] = {
-      model::StripWalker(geometry), model::StripWalker(geometry), model::StripWalker(geometry),
-      model::StripWalker(geometry), model::StripWalker(geometry), model::StripWalker(geometry),
-      model::StripWalker(geometry), model::StripWalker(geometry), model::StripWalker(geometry)};
+  model::Strips strips(layout, out.size(), geometry);
   const int bits = static_cast<int>(geometry.bits);
   const bool msb_first = options.bit_order == BitOrder::kMsbFirst;
   // The mask bit of a pixel left out.
   const std::uint64_t leaves_out = options.mask == MaskBit::kTransparent ? 1 : 0;
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const layouts::Plane plane = slots.Next().plane;
-    const Pixel* in = pixels + strips[plane].Next();
+    const auto [plane, offset] = strips.Next();
+    const Pixel* in = pixels + offset;
     // The value's bits from its top one down: the leftmost pixel first, or
     // the rightmost.
     int x = msb_first ? 0 : bits - 1;
@@ -238,7 +234,7 @@ Image ImageFromIndices(std::span<const std::uint8_t> indices, std::size_t width,
     bool moved = false;
     for (std::size_t entry = 0; entry < 256; ++entry) {
       if (first_at[entry] == kUnused) continue;
-      const int grey = entries[entry].alpha == 255 ? palette.IndexOf(entries[entry]) : -1;
+      const int grey = palette.IndexOf(entries[entry]);  // -1 unless opaque
       if (grey >= 0 && static_cast<std::size_t>(grey) != entry) moved = true;
       if (!palette.Has(entries[entry])) stray = std::min(stray, first_at[entry]);
     }
@@ -287,8 +283,16 @@ Image ImageFromIndices(std::span<const std::uint8_t> indices, std::size_t width,
   return image;
 }
 
-std::vector<std::uint64_t> Encode(const Image& picture, const layouts::Layout& layout,
-                                  const Options& options) {
+namespace {
+
+// What Encode gives, and the tiles the values make.
+struct Encoded {
+  std::vector<std::uint64_t> values;
+  model::Geometry geometry;
+};
+
+Encoded EncodePicture(const Image& picture, const layouts::Layout& layout,
+                      const Options& options) {
   model::CheckOptions(options);
   CheckSize(picture.pixels.size(), picture.width, picture.height, 1);
   if (picture.pixels.empty()) throw PictureError("The picture has no pixels.");
@@ -322,7 +326,14 @@ std::vector<std::uint64_t> Encode(const Image& picture, const layouts::Layout& l
   // Each value of each plane holds `bits` pixels: no more values than pixels.
   std::vector<std::uint64_t> values(picture.pixels.size() / g.bits * layout.plane_count());
   Gather(picture.pixels.data(), layout, g, options, nullptr, values);
-  return values;
+  return {std::move(values), g};
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> Encode(const Image& picture, const layouts::Layout& layout,
+                                  const Options& options) {
+  return EncodePicture(picture, layout, options).values;
 }
 
 void CheckArrayName(std::string_view name) {
@@ -344,15 +355,14 @@ void CheckArrayName(std::string_view name) {
 std::string NewData(const Image& picture, const layouts::Layout& layout, const Options& options,
                     std::string_view name) {
   CheckArrayName(name);
-  const std::vector<std::uint64_t> values = Encode(picture, layout, options);
-  const int bits = options.bits > 0 ? options.bits : 8;
+  const auto [values, geometry] = EncodePicture(picture, layout, options);
+  const int bits = static_cast<int>(geometry.bits);
   const int digits = bits <= 8 ? 2 : bits <= 16 ? 4 : bits <= 32 ? 8 : 16;
   const char* const type = bits <= 8    ? "unsigned char"
                            : bits <= 16 ? "unsigned short"
                            : bits <= 32 ? "unsigned long"
                                         : "unsigned long long";
-  const std::size_t tiles_per_row =
-      picture.width / (layout.block() * static_cast<std::size_t>(bits));
+  const std::size_t tiles_per_row = geometry.tiles_per_row;
 
   std::string text = "/* " + std::to_string(picture.width) + " x " +
                      std::to_string(picture.height) + " pixels: layout " + layout.spec() + ", " +

@@ -54,19 +54,14 @@ Number Read(std::string_view text, std::size_t index, const Value& value) {
 void Paint(const model::Numbers& read, const layouts::Layout& layout,
            const model::Geometry& geometry, const model::PlaneBits& planes,
            const Options& options, Pixel* pixels) {
-  const layouts::Order order(layout, read.numbers.size());
-  layouts::SlotWalker slots(order);
-  model::StripWalker strips[layouts::kMask + 1] = {
-      model::StripWalker(geometry), model::StripWalker(geometry), model::StripWalker(geometry),
-      model::StripWalker(geometry), model::StripWalker(geometry), model::StripWalker(geometry),
-      model::StripWalker(geometry), model::StripWalker(geometry), model::StripWalker(geometry)};
+  model::Strips strips(layout, read.numbers.size(), geometry);
   const int bits = read.bits;
   const bool msb_first = options.bit_order == BitOrder::kMsbFirst;
   // A mask bit of this value leaves its pixel out.
   const std::uint64_t leaves_out = options.mask == MaskBit::kTransparent ? 1 : 0;
   for (const std::uint64_t number : read.numbers) {
-    const layouts::Plane plane = slots.Next().plane;
-    Pixel* out = pixels + strips[plane].Next();
+    const auto [plane, offset] = strips.Next();
+    Pixel* out = pixels + offset;
     // From the leftmost pixel: its bit, and the step to the next pixel's.
     int shift = msb_first ? bits - 1 : 0;
     const int step = msb_first ? -1 : 1;
@@ -125,16 +120,19 @@ Numbers ReadNumbers(std::string_view text, const Options& options) {
 
   out.numbers.resize(values.size());
   std::size_t widest = 0;  // index of the value with the most digits
+  std::size_t widest_size = 0;
   // The first value with more significant digits than any bits hold.
   std::size_t first_too_long = values.size();
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const Number number = Read(text, i, values[i]);
+    const Value value = values[i];
+    const Number number = Read(text, i, value);
     out.numbers[i] = number.value;
     if (number.significant_digits > kMaxDigits && first_too_long == values.size()) {
       first_too_long = i;
     }
-    if (values[i].end - values[i].begin > values[widest].end - values[widest].begin) {
+    if (value.end - value.begin > widest_size) {
       widest = i;
+      widest_size = value.end - value.begin;
     }
   }
   int bits = options.bits;

@@ -101,14 +101,17 @@ inline Values AtariSt(const Image& image) {
   return values;
 }
 
-inline Values AtariStBytes(const Image& image) {
+// 16-bit words as the bytes a big-endian machine keeps them in.
+inline Values Bytes(const Values& words) {
   Values values;
-  for (const unsigned word : AtariSt(image)) {
+  for (const unsigned word : words) {
     values.push_back(word >> 8);
     values.push_back(word & 0xff);
   }
   return values;
 }
+
+inline Values AtariStBytes(const Image& image) { return Bytes(AtariSt(image)); }
 
 // The planes one after the other, each the whole sprite: `planes` planes.
 inline Values Planar(const Image& image, unsigned planes) {

@@ -70,14 +70,7 @@ TEST(Formats, AtariStWordsSplitIntoTheirBytes) {
   // As bytes, each plane gives a block of two values a row.
   EXPECT_EQ(layouts::Convert(bytes, layouts::Parse("0,1,2,3/0/2"),
                              layouts::Parse("0;1;2;3/0/2")),
-            OneLine([] {
-              Values planar;
-              for (const unsigned word : Planar(kFourBitSprite, 4)) {
-                planar.push_back(word >> 8);
-                planar.push_back(word & 0xff);
-              }
-              return planar;
-            }(), 2));
+            OneLine(Bytes(Planar(kFourBitSprite, 4)), 2));
 }
 
 }  // namespace
