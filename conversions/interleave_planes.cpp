@@ -35,7 +35,11 @@ Layers SplitInHalves(std::string_view layers, std::size_t begin, std::size_t end
   // both halves hold or neither does.
   const std::size_t low = std::min(cut1, cut2);
   const std::size_t high = std::max(cut1, cut2);
-  Layers split{{"layer 1", Input::kText, layers, begin, cut1},
+  // A cut between the CR and the LF of a line end would leave a lone CR
+  // behind layer 1's last value: layer 1 takes the LF along.
+  const bool cuts_line_end = cut1 > begin && cut1 < end && layers[cut1 - 1] == '\r' &&
+                             layers[cut1] == '\n';
+  Layers split{{"layer 1", Input::kText, layers, begin, cuts_line_end ? cut1 + 1 : cut1},
                {"layer 2", Input::kText, layers, cut2, end}};
   split.layer1.ends_at_middle = true;
   std::size_t number = 0;
