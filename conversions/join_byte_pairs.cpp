@@ -25,18 +25,31 @@ struct Array {
 };
 
 // The line on which the array that starts at byte `begin` of `text` starts:
-// that of its first character outside white space and comments.
+// that of the last "{" in front of its first value, outside comments, so that
+// a size line in front of the declaration (xxd -i's "_len") doesn't count;
+// where no "{" stands there, that of its first character outside white space
+// and comments.
 std::size_t StartLine(std::string_view text, std::size_t begin) {
-  std::size_t at = begin;
-  for (;;) {
-    while (at < text.size() && text::IsSpace(text[at])) ++at;
-    const Token t = Scanner(text, at, text.size()).Next();
-    if (t.begin != at ||
-        (t.kind != Token::kBlockComment && t.kind != Token::kLineComment)) {
+  std::optional<std::size_t> first;
+  std::optional<std::size_t> brace;
+  std::size_t plain = begin;  // where the text between tokens starts
+  Scanner scanner(text, begin, text.size());
+  for (Token t = scanner.Next();; t = scanner.Next()) {
+    const std::string_view between = text.substr(plain, t.begin - plain);
+    if (const std::size_t b = between.rfind('{'); b != std::string_view::npos) {
+      brace = plain + b;
+    }
+    if (!first) {
+      const auto stop = std::find_if_not(between.begin(), between.end(), text::IsSpace);
+      if (stop != between.end()) first = plain + static_cast<std::size_t>(stop - between.begin());
+    }
+    if (t.kind != Token::kBlockComment && t.kind != Token::kLineComment) {
+      if (!first) first = t.begin;
       break;
     }
-    at = t.end;
+    plain = t.end;
   }
+  const std::size_t at = brace ? *brace : *first;
   return Locate(text, at, at).begin.line;
 }
 

@@ -143,6 +143,14 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
        {"Array 2, which starts on line 4, has an odd number of values (3): "
         "value 5 (0x05), its last"},
        {kText, 72, 76}},
+      // xxd -i writes a size line between arrays: the array starts at its "{".
+      {"an odd array behind xxd's size line",
+       [] {
+         return JoinBytePairs(
+             "unsigned char a_bin[] = {\n  0x01, 0x02\n};\nunsigned int a_bin_len = 2;\n"
+             "unsigned char b_bin[] = {\n  0x03, 0x04, 0x05\n};\nunsigned int b_bin_len = 3;\n");
+       },
+       {"Array 2, which starts on line 5", "(3): value 5 (0x05)"}, {kText, 110, 114}},
       {"the last array odd",
        [] { return JoinBytePairs("a[] = {0x1,0x2};\nb[] = {0x3};\n"); },
        {"Array 2, which starts on line 2", "(1): value 3 (0x3)"}, {kText, 24, 27}},
