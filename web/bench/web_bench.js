@@ -49,6 +49,25 @@ function valuesFor(bytes, digits) {
   return Math.floor(bytes / (2 + digits + 1 + (3 + 13) / 16));
 }
 
+// Each conversion: its input, the bare call into the module (`put` copies a
+// string into the module's memory) and the page's call through the API.
+function convertLayout(from, to) {
+  return {
+    name: `${from}>${to}`,
+    input(bytes) {
+      const count = Math.floor(valuesFor(bytes, 2) / 64) * 64;
+      return {layers: arrayText('tiles[] = {', count, 2, 1, false)};
+    },
+    bare(module, put, layers) {
+      const f = put(from);
+      const t = put(to);
+      return () => module._spriteconv_convert_layout(layers.pointer, layers.size,
+        f.pointer, f.size, t.pointer, t.size);
+    },
+    call: (api, input) => () => api.convertLayout(input.layers, from, to),
+  };
+}
+
 const conversions = [
   {
     name: 'join',
@@ -56,6 +75,8 @@ const conversions = [
       const count = valuesFor(bytes, 2) & ~1;
       return {layers: arrayText('layer1[] = {', count, 2, 1, false)};
     },
+    bare: (module, put, layers) => () => module._spriteconv_join(layers.pointer, layers.size),
+    call: (api, input) => () => api.join(input.layers),
   },
   {
     name: 'planes',
@@ -64,6 +85,9 @@ const conversions = [
       return {layers: arrayText('layer1[] = {', count, 4, 1, false) +
                       arrayText('layer2[] = {', count, 4, 2, false)};
     },
+    bare: (module, put, layers) => () => module._spriteconv_interleave(
+      layers.pointer, layers.size, 0, 0, 0),
+    call: (api, input) => () => api.interleave(input.layers),
   },
   {
     name: 'planes+mask',
@@ -73,6 +97,22 @@ const conversions = [
                       arrayText('sprite2[] = {', count, 2, 2, false),
               mask: arrayText('mask[] = {', count, 2, 3, false)};
     },
+    bare(module, put, layers, input) {
+      const mask = put(input.mask);
+      return () => module._spriteconv_interleave(layers.pointer, layers.size,
+        mask.pointer, mask.size, 1);
+    },
+    call: (api, input) => () => api.interleave(input.layers, input.mask),
+  },
+  convertLayout('nes', 'gb'),
+  convertLayout('snes4', 'sms4'),
+  {
+    name: 'split',
+    input(bytes) {
+      return {layers: arrayText('sprite[] = {', valuesFor(bytes, 4), 4, 1, false)};
+    },
+    bare: (module, put, layers) => () => module._spriteconv_split(layers.pointer, layers.size),
+    call: (api, input) => () => api.split(input.layers),
   },
 ];
 
@@ -136,7 +176,7 @@ async function main() {
   const encoder = new TextEncoder();
 
   // Copies a string into the module's memory for the bare conversion.
-  function put(text) {
+  function putText(text) {
     const bytes = encoder.encode(text);
     const pointer = module._malloc(bytes.length + 1);
     module.HEAPU8.set(bytes, pointer);
@@ -150,17 +190,15 @@ async function main() {
   for (const conversion of conversions) {
     for (const size of sizes) {
       const input = conversion.input(size.bytes);
-      const layers = put(input.layers);
-      const mask = put(input.mask ?? '');
-      const withMask = input.mask !== undefined ? 1 : 0;
-      const bare = conversion.name === 'join'
-        ? () => module._spriteconv_join(layers.pointer, layers.size)
-        : () => module._spriteconv_interleave(layers.pointer, layers.size,
-          mask.pointer, mask.size, withMask);
+      const copies = [];
+      const put = (text) => {
+        const copy = putText(text);
+        copies.push(copy);
+        return copy;
+      };
+      const bare = conversion.bare(module, put, put(input.layers), input);
       if (bare() !== 0) throw new Error(`${conversion.name} refused its input`);
-      const call = conversion.name === 'join'
-        ? () => api.join(input.layers)
-        : () => api.interleave(input.layers, input.mask);
+      const call = conversion.call(api, input);
       if (call().result === undefined) throw new Error(`${conversion.name} refused`);
 
       const rounds = {native: [], wasm: [], page: []};
@@ -172,8 +210,7 @@ async function main() {
       const wasm = median(rounds.wasm);
       const page = median(rounds.page);
       const native = nativeProgram ? median(rounds.native) : undefined;
-      module._free(layers.pointer);
-      module._free(mask.pointer);
+      for (const copy of copies) module._free(copy.pointer);
 
       const ratio = (t) => native ? `${(t / native).toFixed(2)}x` : '-';
       let verdict = '';
