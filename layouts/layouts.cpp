@@ -517,9 +517,11 @@ std::string Split(std::string_view text) {
         const std::size_t characters =
             conversions::Locate(digits, digits.size(), digits.size()).begin.column - 1;
         throw ConversionError(
-            "Value " + std::to_string(first + k + 1) + " has " + std::to_string(characters) +
-                " digits, an odd number, so it can't be split into two values of "
-                "equal width.",
+            "Value " + std::to_string(first + k + 1) + " (" +
+                conversions::Excerpt(text.substr(value.begin, value.end - value.begin)) +
+                ") has " + std::to_string(characters) +
+                (characters == 1 ? " digit" : " digits") +
+                ", an odd number, so it can't be split into two values of equal width.",
             Place{conversions::Input::kText, value.begin, value.end});
       }
       const std::size_t cut = own + low.size();

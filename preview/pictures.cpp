@@ -313,7 +313,8 @@ Encoded EncodePicture(const Image& picture, const layouts::Layout& layout,
   g.tiles_per_row = static_cast<std::size_t>(picture.width / tile_width);
   if (options.width > 0 && g.tiles_per_row != static_cast<std::size_t>(options.width)) {
     throw PictureError("The picture is " + std::to_string(g.tiles_per_row) +
-                       " tiles wide, but the width asked for is " +
+                       (g.tiles_per_row == 1 ? " tile" : " tiles") +
+                       " wide, but the width asked for is " +
                        std::to_string(options.width) + ".");
   }
   g.width = picture.width;
@@ -349,6 +350,21 @@ void CheckArrayName(std::string_view name) {
     throw std::invalid_argument("\"" + conversions::Excerpt(name) +
                                 "\" is no C identifier: an array's name is letters, digits "
                                 "and _, and does not start with a digit.");
+  }
+  // C's keywords, C23's included, can't name an array either.
+  static constexpr std::string_view kKeywords[] = {
+      "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128",
+      "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
+      "_Thread_local", "alignas", "alignof", "auto", "bool", "break", "case", "char",
+      "const", "constexpr", "continue", "default", "do", "double", "else", "enum", "extern",
+      "false", "float", "for", "goto", "if", "inline", "int", "long", "nullptr", "register",
+      "restrict", "return", "short", "signed", "sizeof", "static", "static_assert", "struct",
+      "switch", "thread_local", "true", "typedef", "typeof", "typeof_unqual", "union",
+      "unsigned", "void", "volatile", "while"};
+  if (std::find(std::begin(kKeywords), std::end(kKeywords), name) != std::end(kKeywords)) {
+    throw std::invalid_argument("\"" + std::string(name) +
+                                "\" is a keyword of C, which can't name an array: choose "
+                                "another name.");
   }
 }
 

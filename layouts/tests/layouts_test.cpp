@@ -326,9 +326,11 @@ TEST(ConvertAndSplit, RefuseWithASentenceAndThePlace) {
       {"one value written 0X among 0x", "{0x11,0X22,0x33,0x44};", "planar2",
        "interleaved2", {"Value 2 (0X22)", "lower-case \"0x\""}, 6, 10},
       {"an odd number of digits", "{0xab, 0xabc};", "", "",
-       {"Value 2 has 3 digits, an odd number"}, 7, 12},
+       {"Value 2 (0xabc) has 3 digits, an odd number"}, 7, 12},
+      {"a value of one digit", "{0x1};", "", "",
+       {"Value 1 (0x1) has 1 digit, an odd number"}, 1, 4},
       {"an odd number of characters", "0xé日本", "", "",
-       {"Value 1 has 3 digits"}, 0, 10},
+       {"Value 1 (0xé日本) has 3 digits"}, 0, 10},
       {"split refuses what FindValues refuses", "0xab, 0x", "", "",
        {"Value 2 is empty"}, 6, 8},
   };

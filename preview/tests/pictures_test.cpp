@@ -436,7 +436,7 @@ TEST(Pictures, SizesThatDontFit) {
                  "pixels (layout 0 at 6 bits a value).",
                  false, 0, 0},
                 [&] { Encode(tile, Parse("0"), {.bits = 6}); });
-  ExpectRefusal({"another width", "The picture is 1 tiles wide, but the width asked for is 2.",
+  ExpectRefusal({"another width", "The picture is 1 tile wide, but the width asked for is 2.",
                  false, 0, 0},
                 [&] { Encode(tile, Parse("gb"), {.width = 2}); });
   ExpectRefusal({"no pixels", "The picture has no pixels.", false, 0, 0},
@@ -524,6 +524,8 @@ TEST(Pictures, ArrayNamesAreCIdentifiers) {
                       "and _, and does not start with a digit."},
       {"héro", "\"héro\" is no C identifier: an array's name is letters, digits and _, and "
                "does not start with a digit."},
+      {"int", "\"int\" is a keyword of C, which can't name an array: choose another name."},
+      {"_Bool", "\"_Bool\" is a keyword of C, which can't name an array: choose another name."},
   };
   for (const auto& [name, sentence] : refused) {
     SCOPED_TRACE(name);
