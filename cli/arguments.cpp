@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "conversions/conversions.h"
 #include "layouts/layouts.h"
 #include "preview/preview.h"
 
@@ -363,7 +364,7 @@ std::optional<std::string> Set(const Option& option, std::optional<std::string_v
   // "--bits must be a number from 1 to 64, not '65'"
   auto must_be = [&](std::string_view allowed) {
     std::string message = name;
-    message.append(" must be ").append(allowed).append(", not '").append(*value).append("'");
+    message.append(" must be ").append(allowed).append(", not '").append(conversions::Escaped(*value)).append("'");
     return message;
   };
   if (const auto* number = std::get_if<Number>(&option.value)) {
@@ -443,7 +444,7 @@ Invocation ParseArguments(std::span<const std::string_view> args) {
       value = arg.substr(equals + 1);
     }
     const Option* option = FindOption(name);
-    if (option == nullptr) return Usage("unknown option '" + std::string(arg) + "'");
+    if (option == nullptr) return Usage("unknown option '" + conversions::Escaped(arg) + "'");
     if (const auto* action = std::get_if<Action>(&option->value)) {
       if (value) return Usage(std::string(option->name) + " takes no value");
       return action->invocation();
@@ -462,7 +463,7 @@ Invocation ParseArguments(std::span<const std::string_view> args) {
     if (words.front() == candidate.name) command = &candidate;
   }
   if (command == nullptr) {
-    return Usage("unknown command '" + std::string(words.front()) + "'");
+    return Usage("unknown command '" + conversions::Escaped(words.front()) + "'");
   }
   for (const Option* option : given) {
     if (!Takes(*command, *option)) {

@@ -72,7 +72,7 @@ std::string DescribeRefusal(std::span<const std::string> names,
       conversions::Locate(SkipByteOrderMark(text), place.begin, place.begin).begin;
 
   const std::string& name = names[input];
-  std::string line = name == kStandardInput ? std::string("<stdin>") : name;
+  std::string line = name == kStandardInput ? std::string("<stdin>") : conversions::Escaped(name);
   line += ':';
   line += std::to_string(position.line);
   line += ':';

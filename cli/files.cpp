@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "cli/cli.h"
+#include "conversions/conversions.h"
 
 namespace cli {
 namespace {
@@ -76,7 +77,7 @@ struct OpenInput {
 
 std::optional<std::string> Open(const std::string& name, OpenInput& input) {
   const bool standard_input = name == kStandardInput;
-  input.shown = standard_input ? "standard input" : name;
+  input.shown = standard_input ? "standard input" : conversions::Escaped(name);
   if (!standard_input) input.file = Descriptor(open(name.c_str(), O_RDONLY | O_CLOEXEC));
   input.fd = standard_input ? STDIN_FILENO : input.file.get();
   if (input.fd < 0 || fstat(input.fd, &input.before) != 0) return Failure(input.shown, errno);
@@ -220,10 +221,11 @@ std::string FolderOf(const std::string& path) {
 
 // Writes `bytes` as the regular file `target` (which may not exist yet) by
 // way of a new file in the same folder, renamed over it once complete. The
-// new file gets `mode`, or where there is none the mode of a newly created
-// file. `shown` names the file in a failure.
+// new file gets the owner, group and mode of `existing`, the file it
+// replaces, as far as this user may give them, or where there is none the
+// mode of a newly created file. `shown` names the file in a failure.
 std::optional<std::string> Replace(const std::string& shown, const std::string& target,
-                                   std::optional<mode_t> mode, std::string_view bytes) {
+                                   const struct stat* existing, std::string_view bytes) {
   const std::string folder = FolderOf(target);
   std::string temporary;
   int fd = -1;
@@ -233,16 +235,21 @@ std::optional<std::string> Replace(const std::string& shown, const std::string& 
     temporary = folder + "/.spriteconv-cli-" + std::to_string(getpid()) + "-" +
                 std::to_string(attempt);
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-              mode ? S_IRUSR | S_IWUSR : 0666);
+              existing ? S_IRUSR | S_IWUSR : 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    if (!mode) return Failure(shown, errno);
-    return shown + ": can't create a file in " + folder + " to replace it: " +
-           std::strerror(errno);
+    if (!existing) return Failure(shown, errno);
+    return shown + ": can't create a file in " + conversions::Escaped(folder) +
+           " to replace it: " + std::strerror(errno);
   }
   Descriptor file(fd);
-  int error = mode && fchmod(fd, *mode) != 0 ? errno : 0;
+  // Only root may give a file away; others keep their own, as editors do.
+  // The mode comes after, since a change of owner clears set-id bits.
+  if (existing && fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+    [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+  }
+  int error = existing && fchmod(fd, existing->st_mode & 0777) != 0 ? errno : 0;
   if (error == 0) error = WriteAll(fd, bytes);
   if (const int closed = file.Close(); error == 0) error = closed;
   if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
@@ -256,35 +263,36 @@ std::optional<std::string> Replace(const std::string& shown, const std::string& 
 }  // namespace
 
 std::optional<std::string> WriteFile(const std::string& path, std::string_view bytes) {
+  const std::string shown = conversions::Escaped(path);
   // Opened without O_CREAT or O_TRUNC, this changes nothing; it waits for a
   // reader on a FIFO, as a shell's ">" does.
   Descriptor existing(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
   if (existing.get() < 0) {
     const int error = errno;
     struct stat link {};
-    if (error != ENOENT) return Failure(path, error);
+    if (error != ENOENT) return Failure(shown, error);
     if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      return path + ": the link leads to no file; create that file, or write to another name";
+      return shown + ": the link leads to no file; create that file, or write to another name";
     }
-    return Replace(path, path, std::nullopt, bytes);
+    return Replace(shown, path, nullptr, bytes);
   }
   struct stat info {};
-  if (fstat(existing.get(), &info) != 0) return Failure(path, errno);
+  if (fstat(existing.get(), &info) != 0) return Failure(shown, errno);
   if (!S_ISREG(info.st_mode)) {
     int error = WriteAll(existing.get(), bytes);
     if (const int closed = existing.Close(); error == 0) error = closed;
-    if (error != 0) return Failure(path, error);
+    if (error != 0) return Failure(shown, error);
     return std::nullopt;
   }
   existing.Close();
   // A regular file behind a link is replaced where it is, keeping the link.
   struct stat link {};
-  if (lstat(path.c_str(), &link) != 0) return Failure(path, errno);
-  if (!S_ISLNK(link.st_mode)) return Replace(path, path, info.st_mode & 0777, bytes);
+  if (lstat(path.c_str(), &link) != 0) return Failure(shown, errno);
+  if (!S_ISLNK(link.st_mode)) return Replace(shown, path, &info, bytes);
   const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
                                                              &std::free);
-  if (resolved == nullptr) return Failure(path, errno);
-  return Replace(path, resolved.get(), info.st_mode & 0777, bytes);
+  if (resolved == nullptr) return Failure(shown, errno);
+  return Replace(shown, resolved.get(), &info, bytes);
 }
 
 }  // namespace cli

@@ -63,7 +63,8 @@ int WriteAll(int fd, std::string_view text, std::string_view ending = {});
 // - A regular file, or a path where nothing is yet, is written to a new file
 //   in the same folder that is renamed over it only once it is complete: a
 //   failure leaves what was there as it was, and removes only the new file.
-//   The new file keeps the permissions of the file it replaces, or gets
+//   The new file keeps the permissions of the file it replaces, and its
+//   owner and group as far as this user may give them (root may), or gets
 //   those of any newly created file (0666 less the umask, or the folder's
 //   default ACL). A regular file that can't be written (read-only) is
 //   refused, and so is one in a folder where no new file can be made:

@@ -47,13 +47,12 @@ std::string Escape(const char* format, unsigned code) {
   return escape;
 }
 
-}  // namespace
-
-std::string Excerpt(std::string_view input) {
+// `input` as Excerpt shows it, cut after `most` characters.
+std::string Shown(std::string_view input, std::size_t most) {
   std::string shown;
   std::size_t characters = 0;
   for (std::size_t at = 0; at < input.size(); ++characters) {
-    if (characters == kMaxCharacters) {
+    if (characters == most) {
       shown += "…";
       break;
     }
@@ -83,6 +82,12 @@ std::string Excerpt(std::string_view input) {
   }
   return shown;
 }
+
+}  // namespace
+
+std::string Excerpt(std::string_view input) { return Shown(input, kMaxCharacters); }
+
+std::string Escaped(std::string_view input) { return Shown(input, std::string_view::npos); }
 
 namespace sentences {
 namespace {

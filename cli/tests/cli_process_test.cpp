@@ -955,9 +955,20 @@ TEST_F(CliTest, PngKeepsModesAndLinks) {
 
   WriteFile(dir_ / "old.png", "old");
   fs::permissions(dir_ / "old.png", fs::perms(0604));
+  // Run by root, another user's file stays that user's.
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((dir_ / "old.png").c_str(), 65534, 65534), 0) << std::strerror(errno);
+  }
   write_to("old.png");
   EXPECT_EQ(ReadFile(dir_ / "old.png"), png);
   EXPECT_EQ(mode_of(dir_ / "old.png"), fs::perms(0604));
+  if (root) {
+    struct stat owner {};
+    ASSERT_EQ(stat((dir_ / "old.png").c_str(), &owner), 0);
+    EXPECT_EQ(owner.st_uid, 65534u);
+    EXPECT_EQ(owner.st_gid, 65534u);
+  }
 
   fs::create_directory(dir_ / "real");
   WriteFile(dir_ / "real" / "pic.png", "old");

@@ -174,6 +174,11 @@ TEST(ParseArgumentsTest, RefusesWrongPreviewOptions) {
       {Parse({"preview", "--planes", "9", "--help"}), "--planes must be 1, 2 or 3, not '9'"},
       {Parse({"--help=all"}), "--help takes no value"},
       {Parse({"-o=x.png", "preview"}), "unknown option '-o=x.png'"},
+      // What a person typed is shown with its controls escaped.
+      {Parse({"preview", "--width", "\033]0;x\a"}),
+       "--width must be a number from 1 to 65536, not '\\x1b]0;x\\x07'"},
+      {Parse({"--\033[2J"}), "unknown option '--\\x1b[2J'"},
+      {Parse({"\033[2J"}), "unknown command '\\x1b[2J'"},
       // Layouts.
       {Parse({"preview", "--planes", "2", "--layout", "gb"}),
        "--layout and --planes can't be given together"},
@@ -270,6 +275,9 @@ TEST(DescribeRefusalTest, NamesTheInputAndThePlaceInIt) {
        "sprite.h:3:2: why"},
       {"ByteOrderMarkAndLineBreak", {"sprite.h"}, {bom_then_line_break}, {Input::kText, 1, 2},
        "sprite.h:2:1: why"},
+      // A name that could drive a terminal, or break the line, is escaped.
+      {"NameWithControls", {"tiles\033]0;x\a\n.h"}, {"0x"}, {Input::kText, 0, 2},
+       "tiles\\x1b]0;x\\x07\\n.h:1:1: why"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -475,6 +475,9 @@ TEST(Excerpt, EscapesControlsAndAbridges) {
     SCOPED_TRACE(testing::PrintToString(c.input));
     EXPECT_EQ(Excerpt(c.input), c.expected);
   }
+  // Escaped escapes alike and keeps the whole, as a file's name needs.
+  EXPECT_EQ(conversions::Escaped("tiles\033[2J.h"), "tiles\\x1b[2J.h");
+  EXPECT_EQ(conversions::Escaped(a24 + "b\n"), a24 + "b\\n");
 }
 
 TEST(Locate, LinesColumnsAndUtf16Units) {

@@ -365,6 +365,14 @@ std::string RejoinAtClosers(std::string_view text);
 //   Excerpt("")                            == ""
 std::string Excerpt(std::string_view input);
 
+// `input` escaped as Excerpt escapes it, whole: for what a person named
+// rather than pasted, such as a file's name in a message, which must not
+// drive a terminal either.
+//
+//   Escaped("tiles\x1b[2J.h")   == "tiles\\x1b[2J.h"
+//   Escaped(std::string(30, 'a')) == std::string(30, 'a')
+std::string Escaped(std::string_view input);
+
 // Where a byte of a text stands for a person and for a UTF-16 text field.
 struct Position {
   std::size_t line = 1;    // from 1; LF, CR LF and a lone CR each end a line
