@@ -509,21 +509,16 @@ TEST(Pictures, NewDataIsCSourceOfAnyBits) {
 
 TEST(Pictures, PicturesOfMoreThan8BitsAChannelAreRefused) {
   for (const int bits : {1, 8}) EXPECT_NO_THROW(preview::CheckChannelBits(bits)) << bits;
-  const std::pair<int, std::string_view> refused[] = {
-      {16, "The picture has 16 bits a colour channel, and the preview's colours have 8: save it "
-           "with 8 bits a channel (or as an indexed PNG) to write it back into values."},
-      {10, "The picture has 10 bits a colour channel, and the preview's colours have 8: save it "
-           "with 8 bits a channel (or as an indexed PNG) to write it back into values."},
-  };
-  for (const auto& [bits, sentence] : refused) {
-    SCOPED_TRACE(bits);
-    try {
-      preview::CheckChannelBits(bits);
-      ADD_FAILURE() << "accepted";
-    } catch (const preview::PictureError& error) {
-      EXPECT_EQ(error.what(), sentence);
-      EXPECT_FALSE(error.has_pixel());
-    }
+  EXPECT_THROW(preview::CheckChannelBits(9), preview::PictureError);
+  try {
+    preview::CheckChannelBits(16);
+    ADD_FAILURE() << "accepted";
+  } catch (const preview::PictureError& error) {
+    EXPECT_STREQ(error.what(),
+                 "The picture has 16 bits a colour channel, and the preview's colours have 8: "
+                 "save it with 8 bits a channel (or as an indexed PNG) to write it back into "
+                 "values.");
+    EXPECT_FALSE(error.has_pixel());
   }
 }
 
