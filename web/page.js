@@ -167,11 +167,12 @@
       const lineEnd = text.indexOf('\n', start);
       const before = text.slice(lineStart, start);
       const selected = text.slice(start, Math.min(end, lineEnd === -1 ? text.length : lineEnd));
-      const left = parseFloat(style.paddingLeft) + lineWidth(style, before);
-      // A long line is laid out once: only a tab's width depends on where
-      // it stands.
+      const beforeWidth = lineWidth(style, before);
+      const left = parseFloat(style.paddingLeft) + beforeWidth;
+      // The selection is measured alone, so that a long line is laid out
+      // once, unless it holds a tab, whose width depends on where it stands.
       const right = selected.includes('\t')
-        ? left + lineWidth(style, before + selected) - lineWidth(style, before)
+        ? left + lineWidth(style, before + selected) - beforeWidth
         : left + lineWidth(style, selected);
       if (left < field.scrollLeft || right > field.scrollLeft + field.clientWidth) {
         // Some of the text in front of it too, where the selection leaves room.

@@ -266,7 +266,9 @@
     let reason;
     try {
       const module = await factory({
-        printErr: (text) => loading || console.warn(text),
+        printErr: (text) => {
+          if (!loading) console.warn(text);
+        },
         onAbort: (what) => {
           reason = what instanceof Error ? what.message : String(what);
         },
