@@ -182,10 +182,7 @@ PngPixels DecodePng(std::string_view bytes) {
   };
   Header header;
   if (!ReadHeader(png, info, &header)) throw broken();
-  if (header.bit_depth > 8) {
-    throw std::runtime_error("The PNG has 16 bits a channel; save it with 8 bits a channel "
-                             "(or as an indexed PNG) to write it back into values.");
-  }
+  preview::CheckChannelBits(header.bit_depth);
   PngPixels out;
   out.width = header.width;
   out.height = header.height;

@@ -43,9 +43,9 @@ struct PngPixels {
 // (1, 2 and 4 bits scaled to 8 exactly, as PNG defines), grey and alpha,
 // RGB and RGBA as RGBA (a colour made transparent by a tRNS chunk gets alpha
 // 0, others 255), indexed PNGs as their entries. Throws std::runtime_error,
-// with a sentence, for bytes that are no PNG or a broken one, 16 bits a
-// channel, and a picture of more than preview::kMaxPixels pixels or more
-// than kMaxPngSide a side.
+// with a sentence, for bytes that are no PNG or a broken one, and a picture
+// of more than preview::kMaxPixels pixels or more than kMaxPngSide a side;
+// preview::PictureError (preview::CheckChannelBits) for 16 bits a channel.
 PngPixels DecodePng(std::string_view bytes);
 
 // The preview's image of `png` for `layout`: preview::ImageFromIndices for

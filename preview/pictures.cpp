@@ -337,6 +337,13 @@ std::vector<std::uint64_t> Encode(const Image& picture, const layouts::Layout& l
   return EncodePicture(picture, layout, options).values;
 }
 
+void CheckChannelBits(int bits) {
+  if (bits <= 8) return;
+  throw PictureError("The picture has " + std::to_string(bits) +
+                     " bits a colour channel, and the preview's colours have 8: save it with "
+                     "8 bits a channel (or as an indexed PNG) to write it back into values.");
+}
+
 void CheckArrayName(std::string_view name) {
   if (name.empty()) throw std::invalid_argument("An array needs a name.");
   const auto letter = [](char c) {

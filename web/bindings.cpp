@@ -223,15 +223,17 @@ int spriteconv_draw(const char* text, std::size_t size, const char* layout,
 
 // `text` with its values repainted from a picture of `width` x `height`
 // pixels, `rgba_size` bytes of red, green, blue and alpha (not
-// premultiplied), drawn in `layout` with the options of PreviewOptions, as
-// spriteconv_draw takes them. A picture refused (kBadPicture) may name a
-// pixel: spriteconv_picture_pixel below.
+// premultiplied), read from a file of `channel_bits` bits a channel, drawn
+// in `layout` with the options of PreviewOptions, as spriteconv_draw takes
+// them. A picture refused (kBadPicture) may name a pixel:
+// spriteconv_picture_pixel below.
 int spriteconv_repaint(const char* text, std::size_t size, const char* layout,
                        std::size_t layout_size, const std::uint8_t* rgba,
                        std::size_t rgba_size, std::size_t width, std::size_t height,
-                       int bits, int tiles_per_row, int low_plane_second,
-                       int mask_opaque, int lsb_first) {
+                       int channel_bits, int bits, int tiles_per_row,
+                       int low_plane_second, int mask_opaque, int lsb_first) {
   return Run({View(text, size)}, [&] {
+    preview::CheckChannelBits(channel_bits);
     const layouts::Layout drawn_in = PreviewLayout(layout, layout_size);
     const preview::Image picture =
         preview::ImageFromRgba({rgba, rgba_size}, width, height, drawn_in);

@@ -14,6 +14,8 @@
     {button: 'Command2', error: 'Error2', fields: {text: 'Text2'}},
     {button: 'Command3', error: 'Error3', fields: {text: 'Text4', mask: 'Text5'}},
   ];
+  // The result's row: a refusal at a value of the result is said there.
+  const resultRow = {error: 'Error7', fields: {text: 'Text7'}};
   const layoutSection = {error: 'Error4', fields: {}};
   // The preview repaints the field it shows from a picture.
   const previewSection = {error: 'Error5', fields: {}};
@@ -37,8 +39,7 @@
     document.documentElement.dataset.ready = 'true';
     return loaded;
   }, (error) => {
-    $('LoadError').textContent = 'This browser can\'t run the page\'s WebAssembly, ' +
-      `so nothing can be converted or drawn here: ${error.message}.`;
+    $('LoadError').textContent = `${error.message}, so nothing can be converted or drawn here.`;
     // Every button and option would do nothing; the fields stay, to copy from.
     for (const control of document.querySelectorAll('button, select, input')) {
       if (control.id !== 'Copy') control.disabled = true;
@@ -47,16 +48,20 @@
     return null;
   });
 
-  // The module, where the browser can run it. Without WebAssembly the
-  // module's own loader would fail with a console error, so it isn't asked.
+  // The module, where the browser can run it; where it can't, an Error
+  // whose message is the start of a sentence that says why. Without
+  // WebAssembly the module's own loader would fail with a console error, so
+  // it isn't asked.
   function loadModule() {
     if (typeof WebAssembly !== 'object') {
-      return Promise.reject(new Error('it has no WebAssembly, or it is turned off'));
+      return Promise.reject(new Error('This browser has no WebAssembly, or it is turned off'));
     }
     if (typeof SpriteconvModule !== 'function' || typeof SpriteconvApi !== 'object') {
-      return Promise.reject(new Error('the page\'s scripts did not load'));
+      return Promise.reject(new Error('The page\'s scripts did not load'));
     }
-    return SpriteconvApi.load(SpriteconvModule);
+    return SpriteconvApi.load(SpriteconvModule).catch((error) => {
+      throw new Error(`This browser did not start the page's WebAssembly (${error.message})`);
+    });
   }
 
   // The layouts offered by From, To and the preview's Layout as they are
@@ -94,7 +99,7 @@
   // ---- Refusals ----
 
   function clearRefusals() {
-    for (const section of [...rows, layoutSection, previewSection]) {
+    for (const section of [...rows, resultRow, layoutSection, previewSection]) {
       $(section.error).textContent = '';
     }
     for (const field of document.querySelectorAll('[aria-invalid]')) {
@@ -102,25 +107,39 @@
     }
   }
 
-  // Says why the section's input was refused and selects the text at fault
-  // (a caret where values are missing).
+  // Says why the section's input was refused. A refusal at a field's text
+  // is said under that field's row, whichever section converted it, where
+  // the field's description names it: the text at fault is selected (a
+  // caret where values are missing), and the field and the sentence are
+  // brought into view.
   function showRefusal(section, outcome) {
-    $(section.error).textContent = outcome.sentence;
-    if (!outcome.place) return;
+    if (!outcome.place) {
+      $(section.error).textContent = outcome.sentence;
+      return;
+    }
     const field = $(section.fields[outcome.place.input] ?? section.fields.text);
+    const error = $(rowOf(field.id).error);
+    error.textContent = outcome.sentence;
     field.setAttribute('aria-invalid', 'true');
-    field.focus();
+    field.focus({preventScroll: true});
     field.setSelectionRange(outcome.place.start, outcome.place.end);
+    // The sentence, then the field: the field wins where both don't fit.
+    error.scrollIntoView({block: 'nearest'});
+    field.scrollIntoView({block: 'nearest'});
     scrollToSelection(field);
   }
 
-  const measuring = document.createElement('canvas').getContext('2d');
+  // The row that holds the field of this id.
+  function rowOf(id) {
+    return [...rows, resultRow].find((row) => Object.values(row.fields).includes(id));
+  }
 
   // Scrolls a field so that its selection is in view: a browser brings only
   // a caret moved by typing into view. The fields don't wrap lines, so the
   // selection stands on the line that the line breaks in front of it give,
   // lines being as high as the field's text is high over its lines, and as
-  // far from the left as its line's text in front of it is wide.
+  // far from the left as the browser lays out its line's text in front of
+  // it.
   function scrollToSelection(field) {
     const text = field.value;
     const {selectionStart: start, selectionEnd: end} = field;
@@ -146,29 +165,46 @@
     if (field.scrollWidth > field.clientWidth) {
       const lineStart = text.lastIndexOf('\n', start - 1) + 1;
       const lineEnd = text.indexOf('\n', start);
-      measuring.font = style.font;
-      const tabSize = Number(style.tabSize) || 8;
-      const width = (to) => parseFloat(style.paddingLeft) + measuring.measureText(
-        withTabsExpanded(text.slice(lineStart, to), tabSize)).width;
-      const left = width(start);
-      const right = width(Math.min(end, lineEnd === -1 ? text.length : lineEnd));
+      const before = text.slice(lineStart, start);
+      const selected = text.slice(start, Math.min(end, lineEnd === -1 ? text.length : lineEnd));
+      const beforeWidth = lineWidth(style, before);
+      const left = parseFloat(style.paddingLeft) + beforeWidth;
+      // The selection is measured alone, so that a long line is laid out
+      // once, unless it holds a tab, whose width depends on where it stands.
+      const right = selected.includes('\t')
+        ? left + lineWidth(style, before + selected) - beforeWidth
+        : left + lineWidth(style, selected);
       if (left < field.scrollLeft || right > field.scrollLeft + field.clientWidth) {
         // Some of the text in front of it too, where the selection leaves room.
-        const before = Math.max(0, Math.min(field.clientWidth / 3,
+        const room = Math.max(0, Math.min(field.clientWidth / 3,
           field.clientWidth - (right - left) - parseFloat(style.paddingRight)));
-        field.scrollLeft = left - before;
+        field.scrollLeft = left - room;
       }
     }
   }
 
-  // A line's text with each tab replaced by the spaces up to its tab stop.
-  function withTabsExpanded(line, tabSize) {
-    if (!line.includes('\t')) return line;
-    let out = '';
-    for (const c of line) {
-      out += c === '\t' ? ' '.repeat(tabSize - out.length % tabSize) : c;
+  // A hidden text area that lays out a line as a field does, in the page
+  // only while it measures.
+  const mirror = document.createElement('textarea');
+  mirror.wrap = 'off';
+  Object.assign(mirror.style, {
+    position: 'absolute', top: '0', left: '0', width: '0', height: '0', padding: '0',
+    border: '0', overflow: 'hidden', resize: 'none', visibility: 'hidden'});
+
+  // How wide `line` (no line break in it) is in a field of this computed
+  // style: the browser's own layout of the text, which neither a sum of
+  // characters' widths nor a canvas keeps to over a long line (tab stops,
+  // rounding).
+  function lineWidth(style, line) {
+    for (const property of ['font', 'letterSpacing', 'wordSpacing', 'tabSize']) {
+      mirror.style[property] = style[property];
     }
-    return out;
+    mirror.value = line;
+    document.body.append(mirror);
+    const width = mirror.scrollWidth;
+    mirror.remove();
+    mirror.value = '';
+    return width;
   }
 
   // ---- Converting ----
@@ -465,9 +501,10 @@
   }
 
   // The pixels of a picture file as the file holds them (red, green, blue
-  // and alpha, not premultiplied): the browser decodes it without colour
-  // management, whatever gamma or colour profile the file names, so that a
-  // grey stays the grey it was saved as. Null where it can't be decoded.
+  // and alpha, not premultiplied), as repaint takes them: the browser
+  // decodes it without colour management, whatever gamma or colour profile
+  // the file names, so that a grey stays the grey it was saved as. Null
+  // where it can't be decoded.
   async function pixelsOf(file) {
     let bitmap;
     try {
@@ -482,7 +519,22 @@
     const context = canvas.getContext('2d', {willReadFrequently: true});
     context.drawImage(bitmap, 0, 0);
     bitmap.close();
-    return context.getImageData(0, 0, canvas.width, canvas.height);
+    const {width, height, data} = context.getImageData(0, 0, canvas.width, canvas.height);
+    // The browser rounds wider channels to 8 bits: the module is told how
+    // many the file has, and refuses more than 8.
+    return {width, height, data, channelBits: await channelBitsOf(file)};
+  }
+
+  const pngStart = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+  const headerType = [0x49, 0x48, 0x44, 0x52];  // "IHDR"
+
+  // The bits a channel of a PNG file, from its header chunk, which follows
+  // the signature: its length (4 bytes), its type, width and height (4
+  // each), then the bit depth. 8 for any other file.
+  async function channelBitsOf(file) {
+    const head = new Uint8Array(await file.slice(0, 25).arrayBuffer());
+    const at = (bytes, offset) => bytes.every((byte, i) => head[offset + i] === byte);
+    return head.length === 25 && at(pngStart, 0) && at(headerType, 12) ? head[24] : 8;
   }
 
   // Redraws after a short pause in typing, not at every key.

@@ -225,14 +225,19 @@
       // {width, height, data} with 4 bytes a pixel, red, green, blue and
       // alpha, not premultiplied), which must be the size of data's preview
       // with `options` (as draw takes them), each pixel one of its colours.
-      // A picture refused says why, and where a pixel is at fault which:
+      // `picture.channelBits` is the bits of a channel in the file it was
+      // read from (8 where it is not given): more than 8 were rounded on the
+      // way to `data`, and the picture is refused. A picture refused says
+      // why, and where a pixel is at fault which:
       //   {sentence: '#ff0000 is not one of the colours ...', pixel: {x, y}}
+      //   {sentence: 'The picture has 16 bits a colour channel, ...'}
       repaint(data, picture, options = {}) {
         const numbers = optionArguments(options);
+        const channelBits = cInt('channelBits', picture.channelBits ?? 8);
         return run([data, options.layout ?? '0', picture.data], (t, l, p) =>
           module._spriteconv_repaint(
             t.pointer, t.size, l.pointer, l.size, p.pointer, p.size,
-            picture.width, picture.height, ...numbers),
+            picture.width, picture.height, channelBits, ...numbers),
         result);
       },
 
@@ -251,8 +256,28 @@
   }
 
   // Instantiates the module (the SpriteconvModule factory of spriteconv.js).
+  // Where the browser won't start its WebAssembly (a Content Security Policy
+  // that forbids it, too little memory), rejects with an Error whose message
+  // is the browser's reason, without a full stop, to be said in a sentence:
+  // the loader's own words about it are for the module's developer, and it
+  // writes them nowhere.
   async function load(factory) {
-    return create(await factory());
+    let loading = true;
+    let reason;
+    try {
+      const module = await factory({
+        printErr: (text) => {
+          if (!loading) console.warn(text);
+        },
+        onAbort: (what) => {
+          reason = what instanceof Error ? what.message : String(what);
+        },
+      });
+      loading = false;
+      return create(module);
+    } catch (error) {
+      throw new Error((reason ?? error.message).replace(/\.+$/, ''));
+    }
   }
 
   const api = {load, create};

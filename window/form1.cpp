@@ -236,12 +236,16 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 }
 
 Form1::Source Form1::SourceOf(QLineEdit* field) const {
-  const char* name = field == Text1   ? "the data of row 1"
-                     : field == Text2 ? "the sprite of row 2"
-                     : field == Text4 ? "the sprite of row 3"
-                     : field == Text5 ? "the mask of row 3"
-                                      : "the result";
-  return {field, name};
+  if (field == Text1) return {field, "the data", "row 1"};
+  if (field == Text2) return {field, "the sprite", "row 2"};
+  if (field == Text4) return {field, "the sprite", "row 3"};
+  if (field == Text5) return {field, "the mask", "row 3"};
+  return {field, "the result", nullptr};
+}
+
+QString Form1::Source::name() const {
+  const QString named = QString::fromLatin1(thing);
+  return row ? QStringLiteral("%1 of %2").arg(named, QString::fromLatin1(row)) : named;
 }
 
 void Form1::Command1_Click() {
@@ -287,7 +291,7 @@ void Form1::ShowResult(
       Text7->selectAll();
       text7_layout_ = layout;
       if (Preview && Preview->isVisible() && Preview->field() == Text7) {
-        Preview->Follow(Text7, QString::fromLatin1(SourceOf(Text7).name), layout);
+        Preview->Follow(Text7, SourceOf(Text7).name(), layout);
       }
       return;
     } catch (const conversions::ConversionError& error) {
@@ -295,7 +299,8 @@ void Form1::ShowResult(
       at_fault = place->input == conversions::Input::kMask && mask.field
                      ? mask
                      : text;
-      sentence = About(QString::fromLatin1(at_fault.name),
+      sentence = About(QString::fromLatin1(at_fault.thing),
+                       QString::fromLatin1(at_fault.row),
                        QString::fromUtf8(error.what()));
     } catch (const ChoiceError& error) {
       control = error.control();
@@ -371,7 +376,7 @@ void Form1::ShowAsPixels_Triggered() {
     // Typing goes on in the field while the preview follows it.
     Preview->setAttribute(Qt::WA_ShowWithoutActivating);
   }
-  Preview->Follow(field, QString::fromLatin1(SourceOf(field).name),
+  Preview->Follow(field, SourceOf(field).name(),
                   LayoutOf(field));
   Preview->show();
   Preview->raise();
@@ -392,7 +397,7 @@ void Form1::ConvertLayout_Triggered() {
       Layouts->move(beside.topLeft());
     }
   }
-  Layouts->Follow(field, QString::fromLatin1(SourceOf(field).name));
+  Layouts->Follow(field, SourceOf(field).name());
   Layouts->show();
   Layouts->raise();
   Layouts->activateWindow();

@@ -35,10 +35,12 @@ class Form1 : public QWidget {
 
  private:
   // A field that a conversion reads, and how a refusal or a window's title
-  // names it.
+  // names it: what it holds, in which row.
   struct Source {
     QLineEdit* field;
-    const char* name;  // "the mask of row 3"
+    const char* thing;  // "the mask"
+    const char* row;    // "row 3"; null for the result
+    QString name() const;  // "the mask of row 3"
   };
   Source SourceOf(QLineEdit* field) const;
 

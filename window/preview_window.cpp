@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -71,15 +72,14 @@ QColor ToQColor(const preview::Rgba& c) {
   return QColor(c.red, c.green, c.blue, c.alpha);
 }
 
-// Whether a colour channel of `image` holds more than 8 bits, more than the
-// preview's colours have: such a picture can't be read without rounding.
-bool WiderThan8Bits(const QImage& image) {
+// The bits of the widest colour channel of `image`.
+int ChannelBits(const QImage& image) {
   const QPixelFormat format = image.pixelFormat();
   if (format.colorModel() == QPixelFormat::Grayscale) {
-    return format.bitsPerPixel() > 8;
+    return format.bitsPerPixel();
   }
-  return format.redSize() > 8 || format.greenSize() > 8 ||
-         format.blueSize() > 8 || format.alphaSize() > 8;
+  return std::max({format.redSize(), format.greenSize(), format.blueSize(),
+                   format.alphaSize()});
 }
 
 // `image` as the preview's palette indices for `layout`: an indexed picture
@@ -337,14 +337,8 @@ std::string PreviewWindow::Repaint(std::string_view text,
                           .toStdString(),
                       load_);
   }
-  if (WiderThan8Bits(image)) {
-    throw ChoiceError(tr("%1 has more than 8 bits a colour channel, and the "
-                         "preview's colours have 8: save it with 8.")
-                          .arg(name)
-                          .toStdString(),
-                      load_);
-  }
   try {
+    preview::CheckChannelBits(ChannelBits(image));
     return preview::Repaint(text, PictureOf(image, chosen), chosen, options());
   } catch (const preview::PictureError& error) {
     throw ChoiceError(AboutPicture(name, error).toStdString(), load_);

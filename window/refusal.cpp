@@ -15,3 +15,11 @@ QString About(const QString& what, QString sentence) {
   }
   return QStringLiteral("In %1, %2").arg(what, sentence);
 }
+
+QString About(const QString& thing, const QString& where, const QString& sentence) {
+  if (where.isEmpty()) return About(thing, sentence);
+  if (sentence.startsWith(thing + QLatin1Char(' '), Qt::CaseInsensitive)) {
+    return About(where, sentence);
+  }
+  return About(QStringLiteral("%1 of %2").arg(thing, where), sentence);
+}

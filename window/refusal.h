@@ -24,6 +24,13 @@ void Warn(QWidget* parent, const QString& sentence);
 // first word in capitals ("NES has ...") keeps them.
 QString About(const QString& what, QString sentence);
 
+// `sentence` said about `thing` in `where` ("the mask", "row 3"), as About
+// says it about "the mask of row 3", except that a sentence that begins
+// with the thing itself names it once: "The mask has 1 value, ..." becomes
+// "In row 3, the mask has 1 value, ...". An empty `where` gives About(thing,
+// sentence).
+QString About(const QString& thing, const QString& where, const QString& sentence);
+
 // A refusal of what a person chose in a control of the window, rather than
 // typed into a field: a layout written in a box that is no layout, a picture
 // loaded with a button that can't be read. Form1 shows its sentence as it

@@ -835,8 +835,8 @@ TEST_F(CliTest, PicturesRefused) {
        "t.png: The picture is 8 × 8 pixels, which is no whole number of tiles of 6 × 8 pixels "
        "(layout gb at 6 bits a value).\n"},
       {{"encode", "deep.png"}, 1,
-       "deep.png: The PNG has 16 bits a channel; save it with 8 bits a channel (or as an "
-       "indexed PNG) to write it back into values.\n"},
+       "deep.png: The picture has 16 bits a colour channel, and the preview's colours have 8: "
+       "save it with 8 bits a channel (or as an indexed PNG) to write it back into values.\n"},
       {{"encode", "text.png"}, 1, "text.png: The file is no PNG.\n"},
       {{"encode", "cut.png"}, 1, "cut.png: The PNG can't be read: libpng says \""},
       {{"repaint", "--layout", "gb", "bad.h", "t.png"}, 1, "bad.h:2:8: Value 2 (0xZZ)"},

@@ -510,6 +510,21 @@ TEST(Pictures, NewDataIsCSourceOfAnyBits) {
             std::string::npos);
 }
 
+TEST(Pictures, PicturesOfMoreThan8BitsAChannelAreRefused) {
+  for (const int bits : {1, 8}) EXPECT_NO_THROW(preview::CheckChannelBits(bits)) << bits;
+  EXPECT_THROW(preview::CheckChannelBits(9), preview::PictureError);
+  try {
+    preview::CheckChannelBits(16);
+    ADD_FAILURE() << "accepted";
+  } catch (const preview::PictureError& error) {
+    EXPECT_STREQ(error.what(),
+                 "The picture has 16 bits a colour channel, and the preview's colours have 8: "
+                 "save it with 8 bits a channel (or as an indexed PNG) to write it back into "
+                 "values.");
+    EXPECT_FALSE(error.has_pixel());
+  }
+}
+
 TEST(Pictures, ArrayNamesAreCIdentifiers) {
   for (const std::string_view name : {"tile", "_hero", "Hero_2", "icon_10x10"}) {
     EXPECT_NO_THROW(preview::CheckArrayName(name)) << name;

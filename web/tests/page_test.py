@@ -45,17 +45,19 @@ def console_problems(driver):
             if entry['level'] in ('WARNING', 'SEVERE')]
 
 
-def png_bytes(rows, chunks=()):
-    """A PNG of 8-bit RGBA pixels, `rows` of (r, g, b, a) tuples, with any
-    `chunks` ((type, data) pairs) after its header: written here, apart from
-    the browser that reads it."""
+def png_bytes(rows, chunks=(), depth=8):
+    """A PNG of RGBA pixels of `depth` bits a channel (8 or 16), `rows` of
+    (r, g, b, a) tuples, with any `chunks` ((type, data) pairs) after its
+    header: written here, apart from the browser that reads it."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))
     height, width = len(rows), len(rows[0])
-    raw = b''.join(b'\0' + bytes(c for pixel in row for c in pixel) for row in rows)
+    channel = '>B' if depth == 8 else '>H'
+    raw = b''.join(b'\0' + b''.join(struct.pack(channel, c) for pixel in row for c in pixel)
+                   for row in rows)
     return (b'\x89PNG\r\n\x1a\n' +
-            chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)) +
+            chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, depth, 6, 0, 0, 0)) +
             b''.join(chunk(kind, data) for kind, data in chunks) +
             chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
 
@@ -127,8 +129,15 @@ class Page:
         self.field(name).click()
 
     def alert(self, section):
-        """The refusal said under a row (1 to 3) or the layout section (4)."""
+        """The refusal said under a row (1 to 3), the layout section (4), the
+        preview (5) or the result (7)."""
         return self.field(f'Error{section}').text
+
+    def refusals(self):
+        """Every refusal the page shows."""
+        return self.driver.execute_script(
+            'return [...document.querySelectorAll(".refusal")].map(e => e.textContent)'
+            '.filter(Boolean)')
 
     def selection(self):
         """The focused field's name and its selected text."""
@@ -143,32 +152,27 @@ class Page:
             'return [f.id, f.selectionStart, f.selectionEnd]')
 
     def selection_in_view(self, name):
-        """Where a field's selection is laid out, measured on a copy of its
-        text in a plain element with the field's font and padding, and the
-        part of the field's text in view: {top, bottom, left, right,
-        scrollTop, scrollLeft, width, height}, in pixels."""
-        return self.driver.execute_script('''
-            const field = document.getElementById(arguments[0]);
-            const style = getComputedStyle(field);
-            const copy = document.createElement('div');
-            for (const p of ['font', 'lineHeight', 'tabSize', 'letterSpacing', 'paddingTop',
-                             'paddingLeft', 'paddingRight', 'paddingBottom']) {
-              copy.style[p] = style[p];
-            }
-            Object.assign(copy.style, {position: 'absolute', top: '0', left: '0',
-                                       whiteSpace: 'pre', visibility: 'hidden'});
-            copy.textContent = field.value.slice(0, field.selectionStart);
-            const mark = document.createElement('span');
-            mark.textContent =
-              field.value.slice(field.selectionStart, field.selectionEnd) || '\u200b';
-            copy.append(mark);
-            document.body.append(copy);
-            const at = {top: mark.offsetTop, bottom: mark.offsetTop + mark.offsetHeight,
-                        left: mark.offsetLeft, right: mark.offsetLeft + mark.offsetWidth,
-                        scrollTop: field.scrollTop, scrollLeft: field.scrollLeft,
-                        width: field.clientWidth, height: field.clientHeight};
-            copy.remove();
-            return at;''', name)
+        """Whether both ends of the focused field's selection are in its view,
+        as the browser lays out its text: each end is made the caret with
+        the arrow key a person would press, and the browser scrolls the field
+        only where the caret is out of view. The field's scroll position and
+        selection are given back afterwards; returns the positions seen."""
+        def state():
+            return self.driver.execute_script(
+                'const f = document.getElementById(arguments[0]);'
+                'return [f.scrollLeft, f.scrollTop, f.selectionStart, f.selectionEnd]', name)
+
+        shown = state()
+        seen = []
+        for key in (Keys.LEFT, Keys.RIGHT):
+            self.field(name).send_keys(key)
+            seen.append(state()[:2])
+            self.driver.execute_script(
+                'const [f, left, top, start, end] = [document.getElementById(arguments[0]),'
+                '                                    ...arguments[1]];'
+                'f.setSelectionRange(start, end); f.scrollLeft = left; f.scrollTop = top;',
+                name, shown)
+        return all(at == shown[:2] for at in seen), shown, seen
 
     def accessibility(self, name):
         """The accessible name and description of the element with this id,
@@ -409,21 +413,33 @@ class PageTest(unittest.TestCase):
             f'0x{i % 256:02x}, 0x{(i * 7) % 256:02x}, ' + ('\n' if i % 8 == 7 else '')
             for i in range(pairs)] + ['};\n']
         big[pairs // 2] = '0x, 0x00, '
+        # Long single lines, where a sum of characters' widths drifts from
+        # the browser's layout: tabs, and 600 KB of ", ".
+        tabbed = [f'0x{i % 256:02x}' for i in range(20000)]
+        tabbed[19991] = '0x'
+        spaced = [f'0x{i % 256:02x}' for i in range(100000)]
+        spaced[99990] = '0x'
         cases = [
-            ('line 5 of 30', '\n'.join(['tiles[] = {'] + lines + ['};']), '0x'),
-            ('value 1501 of one long line', 'row[] = {' + ','.join(values) + '};', '0x'),
-            ('the middle of 1 MiB', ''.join(big), '0x'),
+            ('line 5 of 30', 1100, '\n'.join(['tiles[] = {'] + lines + ['};']), '0x'),
+            ('value 1501 of one long line', 1100, 'row[] = {' + ','.join(values) + '};', '0x'),
+            ('the middle of 1 MiB', 1100, ''.join(big), '0x'),
+            ('near the end of 120 KB joined by tabs', 1100,
+             'row[] = {' + ',\t'.join(tabbed) + '};', '0x'),
+            ('near the end of 600 KB joined by ", "', 700,
+             'row[] = {' + ', '.join(spaced) + '};', '0x'),
         ]
-        for name, text, selected in cases:
-            with self.subTest(name):
-                self.page.set('Text1', text)
-                self.page.click('Command1')
-                self.assertEqual(self.page.selection(), ['Text1', selected])
-                at = self.page.selection_in_view('Text1')
-                self.assertGreaterEqual(at['top'], at['scrollTop'] - 1, at)
-                self.assertLessEqual(at['bottom'], at['scrollTop'] + at['height'] + 1, at)
-                self.assertGreaterEqual(at['left'], at['scrollLeft'] - 1, at)
-                self.assertLessEqual(at['right'], at['scrollLeft'] + at['width'] + 1, at)
+        try:
+            for name, width, text, selected in cases:
+                with self.subTest(name):
+                    self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                        'width': width, 'height': 900, 'deviceScaleFactor': 1, 'mobile': False})
+                    self.page.set('Text1', text)
+                    self.page.click('Command1')
+                    self.assertEqual(self.page.selection(), ['Text1', selected])
+                    in_view, shown, seen = self.page.selection_in_view('Text1')
+                    self.assertTrue(in_view, (shown, seen))
+        finally:
+            self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
 
     def test_a_mask_short_of_values_marks_the_mask(self):
         layers = 'sprite[] = {0xab,0xcd};\nsprite2[] = {0x12,0x34};'
@@ -771,7 +787,7 @@ class PageTest(unittest.TestCase):
 
         self.page.set('Text2', '{0xab, 0xabc};')
         self.page.click('SplitValues')
-        self.assertIn('value 2', self.page.alert(4).lower())
+        self.assertIn('value 2', self.page.alert(2).lower())
         self.assertEqual(self.page.selection(), ['Text2', '0xabc'])
         self.assertEqual(self.page.value('Text7'), '')
 
@@ -780,8 +796,10 @@ class PageTest(unittest.TestCase):
         self.page.set('Text4', eighteen)
         self.set_layouts('Text4', 'nes', 'gb')
         self.page.click('ConvertLayout')
-        self.assertEqual(self.page.alert(4), "18 values don't fill whole tiles of 16 (nes): "
+        # Said under the field's own row, not under the section.
+        self.assertEqual(self.page.alert(3), "18 values don't fill whole tiles of 16 (nes): "
                                              'values 17 to 18 are left over.')
+        self.assertEqual(self.page.alert(4), '')
         self.assertEqual(self.page.selection(), ['Text4', '0x10'])
         self.assertEqual(self.field_attr('Text4', 'aria-invalid'), 'true')
         self.assertEqual(self.page.value('Text7'), '')
@@ -791,6 +809,7 @@ class PageTest(unittest.TestCase):
         self.page.click('ConvertLayout')
         self.assertEqual(self.page.value('Text7'), eighteen)
         self.assertEqual(self.page.selection(), ['Text7', '0x10'])
+        self.assertIn('values 17 to 18 are left over', self.page.alert(7))
 
         # A layout that can't be used: said under the section, the focus on
         # the box that holds it.
@@ -808,6 +827,52 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.driver.switch_to.active_element.get_attribute('id'), box)
                 self.assertEqual(self.field_attr(box, 'aria-invalid'), 'true')
                 self.assertIsNone(self.field_attr('Text4', 'aria-invalid'))
+
+    def test_a_refusal_at_a_value_is_said_beside_it_in_view(self):
+        # The layout section and Load PNG convert a field far from them: the
+        # sentence stands under the field's row, both in view, and the
+        # field's description holds it.
+        eighteen = 't[] = {' + ','.join(f'0x{i:02x}' for i in range(18)) + '};'
+        one_plane = [[GREYS[0]] * 8, [GREYS[3]] * 8]
+
+        def layout_refusal():
+            self.page.set('Text4', eighteen)
+            self.set_layouts('Text4', 'nes', 'gb')
+            self.page.click('ConvertLayout')
+            return 'Text4', 3
+
+        def load_png_refusal():
+            self.page.set('Text1', '{0xff,0x};')
+            self.page.choose('PreviewSource', 'Text1')
+            self.load_png('tile.png', png_bytes(one_plane))
+            return 'Text1', 1
+
+        inside = '''
+            const box = document.getElementById(arguments[0]).getBoundingClientRect();
+            return box.top >= 0 && box.bottom <= innerHeight && box.height > 0;'''
+        try:
+            for width, height in ((375, 667), (1100, 700)):
+                for refuse in (layout_refusal, load_png_refusal):
+                    with self.subTest(width=width, refusal=refuse.__name__):
+                        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                            'width': width, 'height': height, 'deviceScaleFactor': 1,
+                            'mobile': width < 600})
+                        self.page.open(self.url)
+                        field, row = refuse()
+                        sentence = self.page.alert(row)
+                        self.assertIn('value', sentence.lower())
+                        self.assertEqual(self.page.refusals(), [sentence])
+                        self.assertEqual(
+                            self.driver.switch_to.active_element.get_attribute('id'), field)
+                        for element in (field, f'Error{row}'):
+                            self.assertTrue(self.driver.execute_script(inside, element), element)
+                        self.assertIn(sentence, self.page.accessibility(field)[1])
+                        # The next conversion takes it away.
+                        self.page.set(field, '{0xab,0xcd};')
+                        self.page.click('Command1')
+                        self.assertEqual(self.page.refusals(), [])
+        finally:
+            self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
 
     def test_preview_draws_tiles_alike_in_every_layout_that_holds_them(self):
         def drawn(width, height):
@@ -897,7 +962,7 @@ class PageTest(unittest.TestCase):
                 png.write(data)
             self.page.field('PngFile').send_keys(path)
         WebDriverWait(self.driver, 10).until(
-            lambda d: self.page.value('Text7') or self.page.alert(5))
+            lambda d: self.page.value('Text7') or self.page.refusals())
 
     def test_load_png_writes_the_pixels_back_into_the_values(self):
         text = TILES_TEMPLATE.format(*NES_VALUES).replace('\r\n', '\n')
@@ -927,14 +992,22 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.value('Text7'),
                          TILES_TEMPLATE.format(*changed).replace('\r\n', '\n'))
 
-        # A colour the preview doesn't draw, and a picture of another size.
+        # A colour the preview doesn't draw, a picture of another size, and
+        # one of 16 bits a channel, which the browser reads rounded to 8: a
+        # dark grey a little off the preview's #555555 would pass for it.
         wrong = picture(colours)
         wrong[2][5] = (250, 0, 0, 255)
+        deep = [[tuple(257 * c for c in pixel) for pixel in row] for row in picture(colours)]
+        deep[0][0] = (0x5580, 0x5580, 0x5580, 0xffff)
         cases = [
             (png_bytes(wrong), ['coin.png, pixel 5, 2: ', '#fa0000', '#aaaaaa']),
             (png_bytes([row[:8] for row in picture(colours)]),
              ['coin.png: The picture is 8 × 8 pixels, but the preview of the text is '
               '16 × 8 pixels.']),
+            (png_bytes(deep, depth=16),
+             ["coin.png: The picture has 16 bits a colour channel, and the preview's colours "
+              'have 8: save it with 8 bits a channel (or as an indexed PNG) to write it back '
+              'into values.']),
         ]
         for data, words in cases:
             with self.subTest(words[0]):
@@ -942,6 +1015,7 @@ class PageTest(unittest.TestCase):
                 for word in words:
                     self.assertIn(word, self.page.alert(5))
                 self.assertEqual(self.page.value('Text7'), '')
+                self.assertEqual(self.page.field('ResultStatus').text, '')
 
     def test_saved_png_loads_back_into_the_same_text(self):
         # Two planes and a mask, upper and lower case, in a layout of tiles
@@ -968,21 +1042,36 @@ class PageTest(unittest.TestCase):
         self.assertTrue(loaded)
 
     def test_without_webassembly_what_cannot_work_is_turned_off(self):
-        script = self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
-            'source': 'delete globalThis.WebAssembly;'})
-        try:
-            console_problems(self.driver)
-            self.page.open(self.url)
-            self.assertIn('WebAssembly', self.page.field('LoadError').text)
-            for control in ('Command1', 'Command2', 'Command3', 'ConvertLayout',
-                            'SplitValues', 'LayoutFrom', 'PreviewSource', 'Bits', 'Zoom'):
-                self.assertFalse(self.page.field(control).is_enabled(), control)
-            self.assertTrue(self.page.field('Text1').is_enabled())
-            self.page.field('Text1').send_keys('0xab,0xcd', Keys.CONTROL, Keys.ENTER)
-            self.assertEqual(self.page.value('Text7'), '')
-            self.assertEqual(console_problems(self.driver), [])
-        finally:
-            self.driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument', script)
+        cases = [
+            ('no WebAssembly', 'delete globalThis.WebAssembly;',
+             'This browser has no WebAssembly, or it is turned off, so nothing can be '
+             'converted or drawn here.'),
+            # As a Content Security Policy without 'wasm-unsafe-eval' does,
+            # or a phone without the memory.
+            ('WebAssembly refused', 'WebAssembly.instantiate = () => '
+             'Promise.reject(new WebAssembly.CompileError("blocked"));',
+             "This browser did not start the page's WebAssembly (blocked), so nothing can "
+             'be converted or drawn here.'),
+        ]
+        for name, source, sentence in cases:
+            with self.subTest(name):
+                script = self.driver.execute_cdp_cmd(
+                    'Page.addScriptToEvaluateOnNewDocument', {'source': source})
+                try:
+                    console_problems(self.driver)
+                    self.page.open(self.url)
+                    self.assertEqual(self.page.field('LoadError').text, sentence)
+                    for control in ('Command1', 'Command2', 'Command3', 'ConvertLayout',
+                                    'SplitValues', 'LayoutFrom', 'PreviewSource', 'Bits',
+                                    'Zoom', 'LoadPng'):
+                        self.assertFalse(self.page.field(control).is_enabled(), control)
+                    self.assertTrue(self.page.field('Text1').is_enabled())
+                    self.page.field('Text1').send_keys('0xab,0xcd', Keys.CONTROL, Keys.ENTER)
+                    self.assertEqual(self.page.value('Text7'), '')
+                    self.assertEqual(console_problems(self.driver), [])
+                finally:
+                    self.driver.execute_cdp_cmd(
+                        'Page.removeScriptToEvaluateOnNewDocument', script)
 
     def test_dark_colour_scheme(self):
         def background():

@@ -606,10 +606,12 @@ void Form1Test::refusedInput_data() {
   QTest::addColumn<QString>("fault");       // the field at fault
   QTest::addColumn<QString>("selected");    // the text selected there
   QTest::addColumn<int>("at");              // where, in UTF-16 units
+  QTest::addColumn<QString>("named");       // how the box names the field, if
+                                            // not by its name and row
 
   auto row = [](const char* tag, const char* button, const QStringList& fields,
                 const char* fault, const QString& selected, int at,
-                const QString& quoted = QString()) {
+                const QString& quoted = QString(), const QString& named = QString()) {
     const std::string t1 = fields[0].toStdString();
     const std::string t2 = fields[1].toStdString();
     const std::string t4 = fields[2].toStdString();
@@ -620,7 +622,7 @@ void Form1Test::refusedInput_data() {
       if (QByteArray(button) == "Command3") conversions::InterleavePlanes(t4, t5);
     });
     QTest::newRow(tag) << QString(button) << fields << sentence << quoted
-                       << QString(fault) << selected << at;
+                       << QString(fault) << selected << at << named;
   };
   // Selection offsets count UTF-16 units: "é" is 1 (2 bytes in UTF-8),
   // "日" 1 (3 bytes), "😀" 2 (4 bytes).
@@ -637,7 +639,7 @@ void Form1Test::refusedInput_data() {
       {"日本[] = {0x1,0x2,0x3};b[] = {0x4,0x5,0x6};", "", "", ""}, "Text1",
       "0x3", 16);
   row("three arrays", "Command2",
-      {"", "é{0xab};{0x12};{0x34};", "", ""}, "Text2", "};", 20);
+      {"", "é{0xab};{0x12};{0x34};", "", ""}, "Text2", "};", 20, "", "In row 2, ");
   row("layer 2 short of values", "Command2",
       {"", "{0xab,0xcd,0xef};{0x12,0x34};", "", ""}, "Text2", "0xef", 11);
   row("comment never closed in the sprite", "Command3",
@@ -646,14 +648,15 @@ void Form1Test::refusedInput_data() {
   row("empty value in the mask after non-ASCII", "Command3",
       {"", "", "{0xab,0xcd};{0x12,0x34};", "é {0xf0,0x};"}, "Text5", "0x", 8);
   // Short of mask values: the cursor where the missing values would follow.
+  // A sentence about the mask names it once.
   row("empty mask", "Command3",
-      {"", "", "{0xab,0xcd};{0x12,0x34};", ""}, "Text5", "", 0);
+      {"", "", "{0xab,0xcd};{0x12,0x34};", ""}, "Text5", "", 0, "", "In row 3, ");
   row("mask short of a value", "Command3",
       {"", "", "{0xab,0xcd};{0x12,0x34};", "m[] = {0xé0, /* 0x0f */};"}, "Text5",
-      "", 11);
+      "", 11, "", "In row 3, ");
   row("a mask value too many", "Command3",
       {"", "", "{0xab,0xcd};{0x12,0x34};", "{0xf0,0x0f,0xé};"}, "Text5",
-      "0xé", 11);
+      "0xé", 11, "", "In row 3, ");
 }
 
 void Form1Test::refusedInput() {
@@ -664,6 +667,7 @@ void Form1Test::refusedInput() {
   QFETCH(QString, fault);
   QFETCH(QString, selected);
   QFETCH(int, at);
+  QFETCH(QString, named);
   const QStringList names = {"Text1", "Text2", "Text4", "Text5"};
   for (int i = 0; i < names.size(); ++i) Field(names[i])->setText(fields[i]);
   Field("Text7")->setText("an earlier result");
@@ -681,9 +685,10 @@ void Form1Test::refusedInput() {
       {"Text2", "In the sprite of row 2, "},
       {"Text4", "In the sprite of row 3, "},
       {"Text5", "In the mask of row 3, "}};
+  if (named.isEmpty()) named = where[fault];
   QVERIFY(!sentence.isEmpty());
-  QVERIFY2(outcome.sentence.startsWith(where[fault]), qPrintable(outcome.sentence));
-  QCOMPARE(outcome.sentence.mid(where[fault].size() + 1), sentence.mid(1));
+  QVERIFY2(outcome.sentence.startsWith(named), qPrintable(outcome.sentence));
+  QCOMPARE(outcome.sentence.mid(named.size() + 1), sentence.mid(1));
   QVERIFY(outcome.sentence.contains(quoted));
 
   QCOMPARE(outcome.text7_under_box, QString());

@@ -564,7 +564,8 @@ void PreviewWindowTest::loadsAPicture_data() {
          "is 8 × 8 pixels." << "loadImage";
   QTest::newRow("16 bits a channel")
       << kNesExport << "nes" << "16 bits" << ""
-      << "tile.png has more than 8 bits a colour channel" << "loadImage";
+      << "In tile.png, the picture has 16 bits a colour channel, and the preview's "
+         "colours have 8" << "loadImage";
   QTest::newRow("no picture at all")
       << kNesExport << "nes" << "text" << "" << "tile.png can't be read as a picture: "
       << "loadImage";

@@ -331,6 +331,18 @@ Image ImageFromIndices(std::span<const std::uint8_t> indices, std::size_t width,
                        std::size_t height, std::span<const Rgba> palette,
                        const layouts::Layout& layout);
 
+// Refuses a picture whose widest colour channel has `bits` bits, more than
+// the 8 of the preview's colours (a PNG of 16 bits a channel): it can't be
+// read into ImageFromRgba's 8 bits without rounding colours that the preview
+// doesn't draw onto ones it does. Every front end that reads picture files
+// asks this before it reads the pixels.
+//
+//   CheckChannelBits(8) and CheckChannelBits(1) return
+//   CheckChannelBits(16) throws PictureError("The picture has 16 bits a
+//       colour channel, and the preview's colours have 8: save it with 8
+//       bits a channel (or as an indexed PNG) to write it back into values.")
+void CheckChannelBits(int bits);
+
 // The values, in the order of the text, that draw `picture` in `layout` with
 // `options`: Draw(text of those values, layout, options) gives the picture
 // back. Bits per value are the options' bits, or 8 where they are 0. The
