@@ -135,10 +135,17 @@ void SelectPlace(QLineEdit* field, const conversions::Place& place) {
   // when it paints. Shown at the text's end first, then selected from its end
   // back to its start, the fault stands at the left edge of the view with
   // the text after it, however the field was scrolled before.
-  field->end(false);
-  field->repaint();
-  field->setSelection(static_cast<int>(span.end),
-                      static_cast<int>(span.begin - span.end));
+  const auto select = [field, span] {
+    field->end(false);
+    field->repaint();
+    field->setSelection(static_cast<int>(span.end),
+                        static_cast<int>(span.begin - span.end));
+  };
+  select();
+  // Once more after what the closed box and the activation have queued: a
+  // line edit of a window not yet active (the fault of a picture loaded in
+  // the preview's window) may lose a selection made at once.
+  QMetaObject::invokeMethod(field, select, Qt::QueuedConnection);
 }
 
 }  // namespace

@@ -658,7 +658,7 @@ void PreviewWindowTest::loadsAPicture() {
     QCOMPARE(form.text7->text(), QString());
     if (fault == "Text1") {
       QTRY_COMPARE(QApplication::focusWidget(), form.text1);
-      QCOMPARE(form.text1->selectedText(), QString("0xzz"));
+      QTRY_COMPARE(form.text1->selectedText(), QString("0xzz"));
     } else {
       QTRY_VERIFY(form.preview->findChild<QWidget*>(fault)->hasFocus());
     }
