@@ -326,16 +326,19 @@ HWY_INLINE std::size_t LexWith(LexState& state, LexedBlock* blocks, std::size_t 
     // starts to the value characters clears the bytes from a run's first
     // start to its end, but for any later start, whose bit is set again: a
     // glued start within a value or behind another, as the byte in front of
-    // it (non-ASCII, so no start) shows, and no start at all.
+    // it (non-ASCII, so no start) shows, and no start at all. Only glued
+    // starts can be later ones, so a block without them skips that step.
     const std::uint64_t value_chars = ~m.not_value;
     const std::uint64_t value_carry = s.value_carry;
     const std::uint64_t value_sum =
         AddWithCarry(value_chars, starts & (m.lower | m.upper | m.glued), s.value_carry);
     const std::uint64_t value_ends = value_sum & ~value_chars;
-    const std::uint64_t cleared = value_chars & ~value_sum;
-    const std::uint64_t inner = starts & m.glued & ((cleared << 1) | value_carry);
-    starts &= ~inner;
-    const std::uint64_t value_bytes = cleared | inner;
+    std::uint64_t value_bytes = value_chars & ~value_sum;
+    if (m.glued != 0) [[unlikely]] {
+      const std::uint64_t later = starts & m.glued & ((value_bytes << 1) | value_carry);
+      starts &= ~later;
+      value_bytes |= later;
+    }
 
     const std::uint64_t closers = starts & m.closers;
     ends |= closers << 2;
