@@ -167,14 +167,14 @@ TEST(BlockScanner, PiecesAcrossBlockBoundaries) {
 
 // A range ends at every byte around a block boundary, and starts at every
 // byte of the block in front: values, comments and closers are cut short, and
-// the byte in front of a "0x" lies before the range.
+// the byte in front of a "0x" (a glued one too) lies before the range.
 TEST(BlockScanner, EveryRangeOfARealExport) {
   const std::string text =
       "const unsigned char icon_10x10[] = {\r\n"
       "  /* Tile 0x00 */ 0xab,0xcd, 0X12,\r\n"
       "  0x01,0x02, // 0x03 };\r\n"
       "  0xé1,0x日本,0x😀 /* 0x\r\n */ };\r\n"
-      "unsigned int icon_len = 3;//\r0x7f};";
+      "unsigned int icon_len = 3;//\r\ufeff0x7f, 0x\u00a00x7e};";
   for (std::size_t begin = 0; begin <= text.size(); ++begin) {
     for (std::size_t end = begin; end <= text.size(); ++end) {
       ExpectSameTokens(text, begin, end);
