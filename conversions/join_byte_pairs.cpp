@@ -86,7 +86,7 @@ std::optional<std::string> JoinBytePairsByBlocks(std::string_view text) {
   std::size_t first_begin = 0;    // of the first value of the pair under way
   std::size_t first_end = 0;
   std::uint64_t odd = 0;          // all set after an odd number of values
-  std::uint64_t empty_carry = 0;  // for scan::EmptyValue
+  std::uint64_t empty_carry = 0;  // for scan::HasFault
   scan::Spans values;
 
   // The pair's checks, and its first value up to its last digit, then the
@@ -110,7 +110,7 @@ std::optional<std::string> JoinBytePairsByBlocks(std::string_view text) {
     const std::uint64_t starts = block->values;
     // From each pair's first value up to its second.
     const std::uint64_t pairs = scan::PrefixXor(starts) ^ odd;
-    if (block->uppers != 0 || block->unclosed || scan::EmptyValue(*block, empty_carry) ||
+    if (scan::HasFault(*block, empty_carry) ||
         (block->starts & ~starts & pairs) != 0 ||        // a comment or "};" within a pair
         (block->dirty & starts & ~pairs) != 0 ||         // other text within a pair
         (block->non_ascii & block->value_bytes) != 0 ||  // widths in characters
@@ -139,7 +139,7 @@ std::string JoinBytePairsByTokens(std::string_view text) {
     if (t.kind == Token::kUnclosedComment) {
       sentences::Refuse(sentences::UnclosedComment(), PlaceOf(Input::kText, t));
     }
-    if (t.kind == Token::kUpperValue) {
+    if (IsRefusedValue(t)) {
       RefuseValueFault(text, t, number + 1, Input::kText);
     }
     if (t.kind == Token::kCloser) {

@@ -125,7 +125,7 @@ bool PieceReader::Read(const scan::LexedBlock& block) {
   const std::uint64_t values = block.values;
   const std::uint64_t closers = block.closers;
   const std::uint64_t bounds = values | closers;  // where pieces end
-  if (block.uppers != 0 || block.unclosed || scan::EmptyValue(block, empty_carry_)) return false;
+  if (scan::HasFault(block, empty_carry_)) return false;
   if (one_array_) {
     // Nothing more after the first "};".
     if (closed_ && bounds != 0) return false;

@@ -74,11 +74,16 @@ inline Token ReferenceScanner::Next() {
     const char next = s[at + 1];
     switch (s[at]) {
       case '0':
-        if ((next == 'x' || next == 'X') &&
-            (at == 0 || !reference::IsValue(s[at - 1]))) {
-          std::size_t stop = at + 2;
-          while (stop < end && reference::IsValue(s[stop])) ++stop;
-          return token(next == 'x' ? Token::kValue : Token::kUpperValue, at, stop);
+        if (next == 'x' || next == 'X') {
+          const auto front = at == 0 ? 0 : static_cast<unsigned char>(s[at - 1]);
+          if (front >= 0x80 || !reference::IsValue(static_cast<char>(front))) {
+            std::size_t stop = at + 2;
+            while (stop < end && reference::IsValue(s[stop])) ++stop;
+            const Token::Kind kind = front >= 0x80 ? Token::kGluedValue
+                                     : next == 'x' ? Token::kValue
+                                                   : Token::kUpperValue;
+            return token(kind, at, stop);
+          }
         }
         break;
       case '}':

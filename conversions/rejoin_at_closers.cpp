@@ -23,7 +23,7 @@ std::string RejoinAtClosers(std::string_view text) {
     if (t.kind == Token::kUnclosedComment) {
       sentences::Refuse(sentences::UnclosedComment(), PlaceOf(Input::kText, t));
     }
-    if (t.kind == Token::kUpperValue) RefuseValueFault(text, t, number + 1, Input::kText);
+    if (IsRefusedValue(t)) RefuseValueFault(text, t, number + 1, Input::kText);
     if (t.kind == Token::kValue) {
       ++number;
       if (values_after++ == 0) first_after = t;

@@ -79,18 +79,23 @@ struct ByteMasks {
 // The classes of the block at `base` made into BlockMasks: a pair of bytes
 // is a byte whose next byte is of the second class, the next byte of the
 // block's last byte being the first byte of the next block, and a marker
-// needs a byte in front that is no value character.
+// needs a byte in front that is no value character, or a non-ASCII one for a
+// glued marker.
 inline BlockMasks Combine(const ByteMasks& b, const char* text, std::size_t base,
                           std::size_t end) {
   const char after = base + kBlock < end ? text[base + kBlock] : '\0';
   const auto next = [after](std::uint64_t second, char c) {
     return (second >> 1) | (std::uint64_t{after == c} << (kBlock - 1));
   };
-  const bool value_in_front = base > 0 && kValueChars[static_cast<unsigned char>(text[base - 1])];
-  const std::uint64_t no_value_before = (b.not_value << 1) | std::uint64_t{!value_in_front};
+  const auto in_front = base > 0 ? static_cast<unsigned char>(text[base - 1]) : 0;
+  const std::uint64_t no_value_before = (b.not_value << 1) | std::uint64_t{!kValueChars[in_front]};
+  const std::uint64_t non_ascii_before = (b.non_ascii << 1) | std::uint64_t{in_front >= 0x80};
+  const std::uint64_t lower = b.zero & next(b.x, 'x');
+  const std::uint64_t upper = b.zero & next(b.upper_x, 'X');
   BlockMasks m;
-  m.lower = b.zero & next(b.x, 'x') & no_value_before;
-  m.upper = b.zero & next(b.upper_x, 'X') & no_value_before;
+  m.lower = lower & no_value_before;
+  m.upper = upper & no_value_before;
+  m.glued = (lower | upper) & non_ascii_before;
   m.closers = b.brace & next(b.semicolon, ';');
   m.block_open = b.slash & next(b.star, '*');
   m.line_open = b.slash & next(b.slash, '/');
@@ -248,7 +253,7 @@ HWY_INLINE std::size_t LexWith(LexState& state, LexedBlock* blocks, std::size_t 
     s.base = base + kBlock;
 
     const std::uint64_t openers = m.block_open | m.line_open;
-    std::uint64_t starts = (m.lower | m.upper | m.closers | openers) & ~s.covered;
+    std::uint64_t starts = (m.lower | m.upper | m.glued | m.closers | openers) & ~s.covered;
     std::uint64_t taken = s.covered;  // bytes of comments and of the ";" carried in
     std::uint64_t ends = s.ends;
     std::uint64_t next_covered = 0;
@@ -316,13 +321,24 @@ HWY_INLINE std::size_t LexWith(LexState& state, LexedBlock* blocks, std::size_t 
       open = starts & openers & ~LowBits(open_at + 1);
     }
 
-    // Values: each start begins a run of value characters, whose byte in
-    // front is none, and the value ends where its run does.
+    // Values: each start begins a run of value characters, or lies within
+    // one (a glued start), and the value ends where its run does. Adding the
+    // starts to the value characters clears the bytes from a run's first
+    // start to its end, but for any later start, whose bit is set again: a
+    // glued start within a value or behind another, as the byte in front of
+    // it (non-ASCII, so no start) shows, and no start at all. Only glued
+    // starts can be later ones, so a block without them skips that step.
     const std::uint64_t value_chars = ~m.not_value;
+    const std::uint64_t value_carry = s.value_carry;
     const std::uint64_t value_sum =
-        AddWithCarry(value_chars, starts & (m.lower | m.upper), s.value_carry);
+        AddWithCarry(value_chars, starts & (m.lower | m.upper | m.glued), s.value_carry);
     const std::uint64_t value_ends = value_sum & ~value_chars;
-    const std::uint64_t value_bytes = value_chars & ~value_sum;
+    std::uint64_t value_bytes = value_chars & ~value_sum;
+    if (m.glued != 0) [[unlikely]] {
+      const std::uint64_t later = starts & m.glued & ((value_bytes << 1) | value_carry);
+      starts &= ~later;
+      value_bytes |= later;
+    }
 
     const std::uint64_t closers = starts & m.closers;
     ends |= closers << 2;
@@ -339,6 +355,7 @@ HWY_INLINE std::size_t LexWith(LexState& state, LexedBlock* blocks, std::size_t 
     block.starts = starts;
     block.values = starts & m.lower;
     block.uppers = starts & m.upper;
+    block.glued = starts & m.glued;
     block.closers = closers;
     block.ends = ends | value_ends;
     block.value_ends = value_ends;
@@ -524,6 +541,8 @@ void Scanner::Emit(const LexedBlock& block) {
       kind = Token::kValue;
     } else if ((block.uppers >> bit) & 1) {
       kind = Token::kUpperValue;
+    } else if ((block.glued >> bit) & 1) {
+      kind = Token::kGluedValue;
     } else if ((block.closers >> bit) & 1) {
       kind = Token::kCloser;
     } else {

@@ -74,6 +74,9 @@ struct Token {
   enum Kind : std::uint8_t {
     kValue,            // "0x" and its own characters
     kUpperValue,       // "0X" and its own characters: no value, but noted
+    // "0x" or "0X" right after a non-ASCII byte, and its own characters: no
+    // value, but noted; within a run of value characters only the first.
+    kGluedValue,
     kCloser,           // "};"
     kBlockComment,     // "/* ... */"
     kLineComment,      // "//" up to, not including, the line break
@@ -96,6 +99,9 @@ struct BlockMasks {
   // the range.
   std::uint64_t lower = 0;
   std::uint64_t upper = 0;
+  // "0x" and "0X" whose byte in front, looked up alike, is non-ASCII: all of
+  // them, whether a value or a comment holds them or not.
+  std::uint64_t glued = 0;
   std::uint64_t closers = 0;     // "};", both bytes within the range
   std::uint64_t block_open = 0;  // "/*", both bytes within the range
   std::uint64_t line_open = 0;   // "//", both bytes within the range
@@ -118,10 +124,12 @@ struct LexedBlock {
   std::uint64_t starts = 0;   // the first byte of every token
   std::uint64_t values = 0;   // of the starts, the values
   std::uint64_t uppers = 0;   // of the starts, the "0X" values
+  std::uint64_t glued = 0;    // of the starts, the glued values
   std::uint64_t closers = 0;  // of the starts, the "};"
-  // The byte after every token that ends in the block, and after every value
-  // and "0X" value alone; tokens and the ends are in the same order, so the
-  // k-th end that a walk meets belongs to the k-th token it has met.
+  // The byte after every token that ends in the block, and after every value,
+  // "0X" value and glued value alone; tokens and the ends are in the same
+  // order, so the k-th end that a walk meets belongs to the k-th token it has
+  // met.
   std::uint64_t ends = 0;
   std::uint64_t value_ends = 0;
   // The byte after every run of plain text that holds a byte other than a
@@ -129,7 +137,7 @@ struct LexedBlock {
   // byte of the next token, or the end of the range (Gap).
   std::uint64_t dirty = 0;
   std::uint64_t comma = 0;
-  std::uint64_t value_bytes = 0;  // the bytes of values and "0X" values
+  std::uint64_t value_bytes = 0;  // the bytes of values, "0X" and glued values
   std::uint64_t non_ascii = 0;    // bytes of 0x80 and above, wherever they are
   // Set in the block that holds a "/*" never closed: its last start. The
   // range ends there: no token ends after it, and no block follows.
@@ -147,6 +155,13 @@ inline bool EmptyValue(const LexedBlock& block, std::uint64_t& carry) {
   const bool empty = (((block.values << 2) | carry) & block.value_ends) != 0;
   carry = block.values >> 62;
   return empty;
+}
+
+// Whether `block` holds what refuses any text: an empty value, a "0X" or
+// glued value, a "/*" never closed. The ways by blocks give up there, and
+// the ways by tokens say why. `carry` as EmptyValue's, for every block.
+inline bool HasFault(const LexedBlock& block, std::uint64_t& carry) {
+  return (block.uppers | block.glued) != 0 || block.unclosed || EmptyValue(block, carry);
 }
 
 // Pairs starts with ends, in order, across the blocks of a range: the k-th

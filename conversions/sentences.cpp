@@ -42,7 +42,7 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
 
 // `code` written by `format`, such as "\\x%02x" for "\\x1b".
 std::string Escape(const char* format, unsigned code) {
-  char escape[8];
+  char escape[12];
   std::snprintf(escape, sizeof escape, format, code);
   return escape;
 }
@@ -155,6 +155,24 @@ std::string EmptyValue(const Named& value) {
 std::string UpperCaseValue(const Named& value) {
   return Capitalized(Name(value)) +
          " is written with \"0X\"; write it with a lower-case \"0x\".";
+}
+
+std::string GluedValue(const Named& value, std::string_view in_front) {
+  std::string character = Quoted(in_front);
+  // Named by its code point too: a no-break space or a byte-order mark shows
+  // as nothing.
+  if (const std::size_t length = Utf8Length(in_front, 0); length == in_front.size()) {
+    static constexpr unsigned kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    unsigned code = static_cast<unsigned char>(in_front[0]) & kLeadBits[length];
+    for (std::size_t i = 1; i < length; ++i) {
+      code = (code << 6) | (static_cast<unsigned char>(in_front[i]) & 0x3F);
+    }
+    character += " (" + Escape("U+%04X", code) + ")";
+  }
+  return Capitalized(Name(value)) + " stands right after " + character +
+         ", which is no letter, digit or \"_\" of C, so the value can't be told "
+         "apart from part of a name; put a space or a comma in front of it, or "
+         "delete that character.";
 }
 
 std::string LostValues(std::size_t lost, std::size_t closers) {

@@ -27,6 +27,9 @@ struct Named {
 std::string UnclosedComment();
 std::string EmptyValue(const Named& value);
 std::string UpperCaseValue(const Named& value);
+// A "0x" or "0X" right after `in_front`, a character (or invalid bytes) of
+// non-ASCII text.
+std::string GluedValue(const Named& value, std::string_view in_front);
 // Values after the last "};", which would be dropped; `closers` counts the
 // "};" in front of them.
 std::string LostValues(std::size_t lost, std::size_t closers);

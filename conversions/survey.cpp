@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sentences.h"
+#include "text.h"
 
 namespace conversions {
 
@@ -15,10 +16,16 @@ using scan::Token;
 void RefuseValueFault(std::string_view text, const Token& token,
                       std::size_t number, Input input, std::string_view plane) {
   const sentences::Named named{number, plane, TextOf(text, token)};
-  sentences::Refuse(token.kind == Token::kUpperValue
-                        ? sentences::UpperCaseValue(named)
-                        : sentences::EmptyValue(named),
-                    PlaceOf(input, token));
+  switch (token.kind) {
+    case Token::kUpperValue:
+      sentences::Refuse(sentences::UpperCaseValue(named), PlaceOf(input, token));
+    case Token::kGluedValue:
+      sentences::Refuse(
+          sentences::GluedValue(named, text::Right(text.substr(0, token.begin), 1)),
+          PlaceOf(input, token));
+    default:
+      sentences::Refuse(sentences::EmptyValue(named), PlaceOf(input, token));
+  }
 }
 
 void CheckSurvey(std::string_view text, const Survey& survey, Input input,
@@ -155,10 +162,10 @@ ValueIndex FindValues(std::string_view text, Input input) {
   {
     ValueIndex::Writer writer(index);
     scan::Lexer lexer(text, 0, text.size());
-    std::uint64_t empty_carry = 0;  // for scan::EmptyValue
+    std::uint64_t empty_carry = 0;  // for scan::HasFault
     scan::Spans values;
     while (const scan::LexedBlock* block = lexer.Next()) {
-      if (block->uppers != 0 || block->unclosed || scan::EmptyValue(*block, empty_carry)) {
+      if (scan::HasFault(*block, empty_carry)) {
         return refuse();
       }
       // Each value goes in shorter than the block or runs on past it: where

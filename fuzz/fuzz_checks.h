@@ -90,7 +90,9 @@ struct Span {
 
 struct CText {
   std::vector<Span> values;   // "0x" and its own characters
-  std::vector<Span> uppers;   // "0X" where a value could stand, and its own
+  // "0X" where a value could stand, or "0x" or "0X" right after a non-ASCII
+  // byte, and its own characters: refused.
+  std::vector<Span> refused;
   std::vector<Span> closers;  // "};"
   bool unclosed = false;      // a "/*" without "*/": the reading stops there
 };
@@ -120,10 +122,12 @@ inline CText ReadCText(std::string_view text) {
       read.closers.push_back({i, i + 2});
       i += 2;
     } else if ((rest.starts_with("0x") || rest.starts_with("0X")) &&
-               (i == 0 || !IsValueCharacter(text[i - 1]))) {
+               (i == 0 || !IsValueCharacter(text[i - 1]) ||
+                static_cast<unsigned char>(text[i - 1]) >= 0x80)) {
+      const bool glued = i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0x80;
       std::size_t end = i + 2;
       while (end < text.size() && IsValueCharacter(text[end])) ++end;
-      (rest[1] == 'x' ? read.values : read.uppers).push_back({i, end});
+      (rest[1] == 'x' && !glued ? read.values : read.refused).push_back({i, end});
       i = end;
     } else {
       ++i;
@@ -190,7 +194,8 @@ inline void CheckSentence(std::string_view sentence) {
 // refused them with a ConversionError, whose sentence and place are checked
 // (and the place kept in `refused_at` where given); any other exception is a
 // failure. Checks that valid UTF-8 in gives valid UTF-8 out, and that no
-// argument with a value written "0X" gives a result that reads it.
+// argument with a value written "0X" or glued to a non-ASCII character gives a
+// result that reads it.
 template <typename Conversion>
 std::optional<std::string> Run(Conversion conversion, const Arguments& arguments,
                                conversions::Place* refused_at = nullptr) {
@@ -212,10 +217,10 @@ std::optional<std::string> Run(Conversion conversion, const Arguments& arguments
     Check(IsValidUtf8(result), "valid UTF-8 in, invalid out");
   }
   // A mask is read only where the layers hold values.
-  Check(ReadCText(arguments.text).uppers.empty(),
-        "a text with a value written \"0X\" was converted");
-  Check(result.empty() || !arguments.mask || ReadCText(*arguments.mask).uppers.empty(),
-        "a mask with a value written \"0X\" was converted");
+  Check(ReadCText(arguments.text).refused.empty(),
+        "a text with a value written \"0X\" or glued was converted");
+  Check(result.empty() || !arguments.mask || ReadCText(*arguments.mask).refused.empty(),
+        "a mask with a value written \"0X\" or glued was converted");
   return result;
 }
 

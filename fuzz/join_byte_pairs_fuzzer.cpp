@@ -46,8 +46,8 @@ void CheckInput(std::string_view input) {
 // A list with an even number of values, amid comments and names that hold
 // "0x", each pair known to join to the first value's digits followed by the
 // second's. Or the same list with one pair spoiled, its values of different
-// widths or not neighbours, or one of them written "0X", which must be
-// refused at that pair.
+// widths or not neighbours, or one of them written "0X", or the second glued
+// to a no-break space in front of it, which must be refused at that pair.
 void CheckWellFormedList(FuzzedDataProvider& data) {
   static constexpr std::string_view kHeads[] = {
       "",
@@ -92,8 +92,8 @@ void CheckWellFormedList(FuzzedDataProvider& data) {
   conversions::Place spoiled_pair;  // where the spoiled pair stands
   for (std::size_t i = 0; i < pairs; ++i) {
     const std::size_t width = fuzz::DigitCount(data);
-    enum Spoil { kNone, kOtherWidth, kNotNeighbour, kUpperFirst, kUpperSecond };
-    const int spoil = i == spoiled ? data.ConsumeIntegralInRange(1, 4) : kNone;
+    enum Spoil { kNone, kOtherWidth, kNotNeighbour, kUpperFirst, kUpperSecond, kGluedSecond };
+    const int spoil = i == spoiled ? data.ConsumeIntegralInRange(1, 5) : kNone;
     const std::string first = fuzz::Digits(data, width);
     const std::string second = fuzz::Digits(data, width + (spoil == kOtherWidth));
     const std::string_view between = spoil == kNotNeighbour
@@ -103,6 +103,7 @@ void CheckWellFormedList(FuzzedDataProvider& data) {
         i + 1 < pairs ? fuzz::Pick(data, kAfter) : fuzz::Pick(data, kEnds);
     if (i == spoiled) spoiled_pair.begin = text.size();
     text.append(spoil == kUpperFirst ? "0X" : "0x").append(first).append(between);
+    if (spoil == kGluedSecond) text.append("\u00a0");
     text.append(spoil == kUpperSecond ? "0X" : "0x").append(second);
     if (i == spoiled) spoiled_pair.end = text.size();
     text.append(after);

@@ -56,10 +56,13 @@ bool Fills(const Layout& layout, std::size_t count) {
 }
 
 // Whether the conversions' own rules refuse the text whatever is done with
-// it: a comment never closed, an empty value, or a "0X" anywhere (among "0x"
-// values it is refused too, or soon will be).
+// it: a comment never closed, an empty value, a value glued to a non-ASCII
+// character, or a "0X" anywhere (among "0x" values it is refused too, or soon
+// will be).
 bool Refusable(std::string_view text, const fuzz::CText& read) {
-  if (read.unclosed || text.find("0X") != std::string_view::npos) return true;
+  if (read.unclosed || !read.refused.empty() || text.find("0X") != std::string_view::npos) {
+    return true;
+  }
   return std::any_of(read.values.begin(), read.values.end(),
                      [](const fuzz::Span& v) { return v.end == v.begin + 2; });
 }

@@ -23,17 +23,18 @@ using conversions::scan::Scanner;
 using conversions::scan::Token;
 
 // The lexer's masks, which the conversions read without tokens, against the
-// reference's tokens `expected`: each value and "0X" value from its start to
-// the next end of a value, each closer, the bytes of values and the non-ASCII
-// bytes of each block, and a "/*" never closed.
+// reference's tokens `expected`: each value, "0X" and glued value from its
+// start to the next end of a value, each closer, the bytes of values and the
+// non-ASCII bytes of each block, and a "/*" never closed.
 void CheckMasks(std::string_view text, std::size_t begin, std::size_t end,
                 conversions::scan::detail::LexBlocks lex, const std::vector<Token>& expected) {
   std::vector<bool> value_bytes(end, false);
-  std::vector<Token> values;  // and "0X" values
+  std::vector<Token> values;  // and "0X" and glued values
   std::vector<std::size_t> closers;
   bool unclosed = false;
   for (const Token& t : expected) {
-    if (t.kind == Token::kValue || t.kind == Token::kUpperValue) {
+    if (t.kind == Token::kValue || t.kind == Token::kUpperValue ||
+        t.kind == Token::kGluedValue) {
       values.push_back(t);
       for (std::size_t at = t.begin; at < t.end; ++at) value_bytes[at] = true;
     }
@@ -57,7 +58,7 @@ void CheckMasks(std::string_view text, std::size_t begin, std::size_t end,
         fuzz::Check(ended < started && values[ended++].end == at,
                     "the lexer ends a value where the reference does not");
       }
-      if (has(block->values) || has(block->uppers)) {
+      if (has(block->values) || has(block->uppers) || has(block->glued)) {
         fuzz::Check(started < values.size() && values[started].begin == at &&
                         has(block->values) == (values[started].kind == Token::kValue),
                     "the lexer starts a value where the reference does not");

@@ -59,6 +59,9 @@ TEST(JoinBytePairs, Converts) {
       {"t[] = {\n  /* Tile 0x00 */\n  0x07,0x07,0x18,0x1F,\n};",
        "t[] = {\n  /* Tile 0x00 */\n  0x0707,0x181F,\n};"},
       {"icon_10x10[] = {0x07,0x07,0x18,0x1F};", "icon_10x10[] = {0x0707,0x181F};"},
+      // A "0x" after a non-ASCII character within a value, or in a comment,
+      // is neither refused nor a value.
+      {"{0xé0x12,0xabcde}; /* é0x12 */", "{0xé0x12abcde}; /* é0x12 */"},
       {"{ // w, h\n0xab, 0xcd,\n0x12, 0x34 };", "{ // w, h\n0xabcd,\n0x1234 };"},
       {"i20x16a[] = {0x01,0x02}; // 0x03", "i20x16a[] = {0x0102}; // 0x03"},
       {"// Leading: 0x\n{0x01,0x02};", "// Leading: 0x\n{0x0102};"},
@@ -175,6 +178,19 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
        {"\"/*\"", "never closed"}, {kText, 12, 14}},
       {"a value after non-ASCII text", [] { return JoinBytePairs("é = {0xé,0x}"); },
        {"Value 2 is empty"}, {kText, 11, 13}},
+      // A "0x" glued to a non-ASCII character could be part of a name.
+      {"a value glued to a no-break space",
+       [] { return JoinBytePairs("a[]={0x11,\u00a00x22,0x33,\u00a00x44};"); },
+       {"Value 2 (0x22) stands right after \"\u00a0\" (U+00A0), which is no letter, "
+        "digit or \"_\" of C", "put a space or a comma in front of it"},
+       {kText, 12, 16}},
+      {"a byte-order mark glued to a value by cat, line 2",
+       [] { return JoinBytePairs("0x11,0x22,\n\ufeff0x33,0x44,0x55,\n"); },
+       {"Value 3 (0x33) stands right after", "(U+FEFF)"}, {kText, 14, 18}},
+      {"0X glued to a no-break space", [] { return JoinBytePairs("0x11,0x22,\u00a00X33"); },
+       {"Value 3 (0X33) stands right after"}, {kText, 12, 16}},
+      {"a value glued to an invalid byte", [] { return JoinBytePairs("0x11,\xc3" "0x22"); },
+       {"Value 2 (0x22) stands right after \"\\xc3\", which"}, {kText, 6, 10}},
 
       {"layer 2 shorter",
        [] { return InterleavePlanes("{0xab,0xcd,0xef};{0x12,0x34};"); },
@@ -213,6 +229,12 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
       {"a stray 0X in the mask",
        [] { return InterleavePlanes("{0xab,0xcd};{0x12,0x34};", "{0xf0,0X0F};"); },
        {"Value 2 of the mask (0X0F)", "lower-case"}, {kMask, 6, 10}},
+      {"a value glued to an ideographic space in the layers",
+       [] { return InterleavePlanes("{0x11,0x22};{0x33,\u30000x44};"); },
+       {"Value 4 (0x44) stands right after", "(U+3000)"}, {kText, 21, 25}},
+      {"a value glued to a letter in the mask",
+       [] { return InterleavePlanes("{0x11,0x22};{0x33,0x44};", "{é0x12,0x0f};"); },
+       {"Value 1 of the mask (0x12) stands right after \"é\" (U+00E9)"}, {kMask, 3, 7}},
       {"the middle inside the closer",
        [] { return InterleavePlanes("0xab};0xcd"); },
        {"The middle of the sprite text falls inside a \"};\""}, {kText, 4, 6}},
@@ -287,6 +309,9 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
        {"never closed"}, {kText, 0, 2}},
       {"rejoin with a stray 0X", [] { return RejoinAtClosers("0xab};0XCD};"); },
        {"Value 2 (0XCD)"}, {kText, 6, 10}},
+      {"rejoin with a value glued to a zero-width space",
+       [] { return RejoinAtClosers("0xab};\u200b0xcd};"); },
+       {"Value 2 (0xcd) stands right after", "(U+200B)"}, {kText, 9, 13}},
       {"values found one by one", [] {
          FindValues("{0x12, /* 0x34");
          return std::string();
@@ -302,6 +327,11 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
          return std::string();
        },
        {"Value 2 (0XE0002000)"}, {kText, 11, 21}},
+      {"values found one by one, one glued to a byte-order mark", [] {
+         FindValues("0xC000,\ufeff0xE000");
+         return std::string();
+       },
+       {"Value 2 (0xE000) stands right after", "(U+FEFF)"}, {kText, 10, 16}},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
@@ -419,6 +449,7 @@ TEST(FindValues, FindsValuesByTheRulesOfCText) {
       {"0xab0xcd // 0x12", {{0, 8}}},
       {"{0x12 /* 0X34 */, t_0X1, 0x0X2}", {{1, 5}, {25, 30}}},
       {"0xÀ1,", {{0, 5}}},  // "À" is C3 80
+      {"0xé0x12, /* é0x1 */ icon_10x10", {{0, 8}}},
   };
   for (const ValuesCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -24,7 +24,8 @@ constexpr std::size_t kBlock = 64;
 constexpr std::string_view kPieces[] = {
     "0x", "0X", "0xab", "0X12", "};", "/*", "*/", "//", "/**/", "*//*", "/*/",
     "\r", "\n", "\r\n", "é", "日", "😀", "0x😀1", "/* 0x12 }; */", "// 0x1 };\n",
-    "0x0x", "}};", "a0x1", ",", ", \t", "\v\f", " ", "a", "0", "*", "_", "{", ";"};
+    "0x0x", "}};", "a0x1", ",", ", \t", "\v\f", " ", "a", "0", "*", "_", "{", ";",
+    "\u00a00x22", "\ufeff0X3", "é0x1é0x2", "0xé0x12", "/* é0x1 */"};
 
 // Whether both scanners hand out the same tokens for text[begin, end).
 bool Same(std::string_view text, std::size_t begin, std::size_t end) {

@@ -46,7 +46,7 @@ std::vector<Found> Tokens(AnyScanner scanner) {
 }
 
 // What the conversions read from the lexer's masks without tokens: the
-// values and "0X" values (as tokens, paired from their starts and the ends of
+// values, "0X" and glued values (as tokens, paired from their starts and the ends of
 // values), the starts of closers, and whether a "/*" is never closed.
 struct Masks {
   std::vector<Found> values;
@@ -82,6 +82,7 @@ Masks ReadMasks(std::string_view text, std::size_t begin, std::size_t end,
       }
       if ((block->values >> bit) & 1) open.emplace_back(Token::kValue, at);
       if ((block->uppers >> bit) & 1) open.emplace_back(Token::kUpperValue, at);
+      if ((block->glued >> bit) & 1) open.emplace_back(Token::kGluedValue, at);
       if ((block->closers >> bit) & 1) masks.closers.push_back(at);
     }
     masks.unclosed |= block->unclosed;
@@ -101,7 +102,7 @@ void ExpectSameTokens(std::string_view text, std::size_t begin, std::size_t end)
   Masks expected_masks;
   std::vector<bool> value_bytes(end, false);
   for (const auto& [kind, token_begin, token_end, dirty, comma] : expected) {
-    if (kind == Token::kValue || kind == Token::kUpperValue) {
+    if (kind == Token::kValue || kind == Token::kUpperValue || kind == Token::kGluedValue) {
       expected_masks.values.emplace_back(kind, token_begin, token_end, false, false);
       for (std::size_t at = token_begin; at < token_end; ++at) value_bytes[at] = true;
     }
@@ -134,7 +135,10 @@ std::string Fill(std::string_view filler, std::size_t count) {
 constexpr std::string_view kPieces[] = {
     "0x", "0X", "0xab", "0X12", "};", "/*", "*/", "//", "/**/", "*//*", "/*/",
     "\r", "\n", "\r\n", "é", "日", "😀", "0x😀1", "/* 0x12 }; */", "// 0x1 };\n",
-    "0x0x", "}};", "a0x1", ",", ", \t", "\v\f"};
+    "0x0x", "}};", "a0x1", ",", ", \t", "\v\f",
+    // Glued to a no-break space, a byte-order mark, a letter; and within a
+    // value, after the first, and in a comment.
+    "\u00a00x22", "\ufeff0X3", "é0x1é0x2", "0xé0x12", "/* é0x1 */"};
 constexpr std::string_view kFillers[] = {" ", "a", "0", "*", "日"};
 // What the text opens with: nothing, or a comment, a value or a name that
 // runs on into the filler.
@@ -163,14 +167,14 @@ TEST(BlockScanner, PiecesAcrossBlockBoundaries) {
 
 // A range ends at every byte around a block boundary, and starts at every
 // byte of the block in front: values, comments and closers are cut short, and
-// the byte in front of a "0x" lies before the range.
+// the byte in front of a "0x" (a glued one too) lies before the range.
 TEST(BlockScanner, EveryRangeOfARealExport) {
   const std::string text =
       "const unsigned char icon_10x10[] = {\r\n"
       "  /* Tile 0x00 */ 0xab,0xcd, 0X12,\r\n"
       "  0x01,0x02, // 0x03 };\r\n"
       "  0xé1,0x日本,0x😀 /* 0x\r\n */ };\r\n"
-      "unsigned int icon_len = 3;//\r0x7f};";
+      "unsigned int icon_len = 3;//\r\ufeff0x7f, 0x\u00a00x7e};";
   for (std::size_t begin = 0; begin <= text.size(); ++begin) {
     for (std::size_t end = begin; end <= text.size(); ++end) {
       ExpectSameTokens(text, begin, end);

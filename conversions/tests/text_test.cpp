@@ -72,6 +72,9 @@ TEST(Scanner, FindsValuesClosersAndComments) {
       {"icon_10x10 i20x16a 0xab0xcd", {{K::kValue, 19, 27}}},
       {"0x,0X12 0x", {{K::kValue, 0, 2}, {K::kUpperValue, 3, 7}, {K::kValue, 8, 10}}},
       {"0xé1,", {{K::kValue, 0, 5}}},
+      // Glued to a non-ASCII byte: the first "0x" of a run that is no value.
+      {"é0x1é0x2 0xé0x3 /* é0x4 */",
+       {{K::kGluedValue, 2, 10}, {K::kValue, 11, 18}, {K::kBlockComment, 19, 30}}},
       {"}0x1;/0x2", {{K::kValue, 1, 4}, {K::kValue, 6, 9}}},
       {"} ; /*/ 0x1", {{K::kUnclosedComment, 4, 6}}},
       {"a/**/b/*/0x1*/", {{K::kBlockComment, 1, 5}, {K::kBlockComment, 6, 14}}},

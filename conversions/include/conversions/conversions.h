@@ -44,6 +44,13 @@
 //   by the same rules, every conversion refuses the text: values are
 //   written with a lower-case "0x". "0XE000" in "{0xC000,0XE000};" is
 //   refused; "0X" in a comment, in "icon_0X10" or in "0x0X12" is text.
+// - A "0x" or "0X" right after a non-ASCII character (a no-break space, a
+//   byte-order mark, "é"), outside comments and not inside a value, can't be
+//   told apart from part of a name: every conversion refuses the text,
+//   naming the character, with a place that covers the "0x" and the value
+//   characters after it, as a value's would. "0x22" in "0x11,\xc2\xa00x22" (a
+//   no-break space in front) and "0x12" in "é0x12" are refused; "icon_10x10",
+//   "0xé1", the second "0x" of "0xé0x12" and "é0x12" in a comment are not.
 // - "};" outside a comment closes an array.
 
 #ifndef SPRITECONV_CONVERSIONS_CONVERSIONS_H_

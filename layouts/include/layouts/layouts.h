@@ -6,8 +6,8 @@
 //
 // Values are found exactly as the conversions find them
 // (conversions::FindValues: comments skipped, "0x" glued to a name is no
-// value), and what it refuses (an empty value, "0X" values, a comment that
-// is never closed) is refused here too. A layout conversion moves values as
+// value), and what it refuses (an empty value, "0X" values, a "0x" glued to
+// a non-ASCII character, a comment that is never closed) is refused here too. A layout conversion moves values as
 // text: it never reads them as numbers, and a value of any width moves whole.
 //
 // Writing a layout
@@ -273,7 +273,8 @@ class SlotWalker {
 //   - the values don't fill whole tiles of `from`, or then of `to` (see
 //     CheckFills): 18 values from "nes";
 //   - conversions::FindValues refuses the text: an empty value, a "0X"
-//     value, a comment that is never closed.
+//     value, a "0x" glued to a non-ASCII character, a comment that is never
+//     closed.
 std::string Convert(std::string_view text, const Layout& from, const Layout& to);
 
 // Splits every value into two values of half its width, the inverse of

@@ -163,9 +163,10 @@ struct Image {
 // "Value 3 (0xefgh) is not a hexadecimal number.". place() is where the
 // fault is, in the same terms as for the conversions (Input::kText, bytes
 // [begin, end) of the text as passed). Errors that conversions::FindValues
-// raises (a comment that is never closed, an empty value, a "0X" value) and
-// layouts::CheckFills (values that don't fill whole tiles) come out as this
-// type too, with their sentence and place unchanged. A PreviewError is a
+// raises (a comment that is never closed, an empty value, a "0X" value, a
+// "0x" glued to a non-ASCII character) and layouts::CheckFills (values that
+// don't fill whole tiles) come out as this type too, with their sentence and
+// place unchanged. A PreviewError is a
 // conversions::ConversionError, so a front end that shows refusals catches
 // both with one handler.
 class PreviewError : public conversions::ConversionError {
