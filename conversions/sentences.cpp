@@ -170,9 +170,9 @@ std::string GluedValue(const Named& value, std::string_view in_front) {
     character += " (" + Escape("U+%04X", code) + ")";
   }
   return Capitalized(Name(value)) + " stands right after " + character +
-         ", which is no letter, digit or \"_\" of C, so the value can't be told "
-         "apart from part of a name; put a space or a comma in front of it, or "
-         "delete that character.";
+         ", a character outside ASCII, so the value can't be told apart from "
+         "part of a name; put a space or a comma in front of it, or delete that "
+         "character.";
 }
 
 std::string LostValues(std::size_t lost, std::size_t closers) {

@@ -181,8 +181,8 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
       // A "0x" glued to a non-ASCII character could be part of a name.
       {"a value glued to a no-break space",
        [] { return JoinBytePairs("a[]={0x11,\u00a00x22,0x33,\u00a00x44};"); },
-       {"Value 2 (0x22) stands right after \"\u00a0\" (U+00A0), which is no letter, "
-        "digit or \"_\" of C", "put a space or a comma in front of it"},
+       {"Value 2 (0x22) stands right after \"\u00a0\" (U+00A0), a character outside "
+        "ASCII, so the value can't be told apart", "put a space or a comma in front of it"},
        {kText, 12, 16}},
       {"a byte-order mark glued to a value by cat, line 2",
        [] { return JoinBytePairs("0x11,0x22,\n\ufeff0x33,0x44,0x55,\n"); },
@@ -190,7 +190,7 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
       {"0X glued to a no-break space", [] { return JoinBytePairs("0x11,0x22,\u00a00X33"); },
        {"Value 3 (0X33) stands right after"}, {kText, 12, 16}},
       {"a value glued to an invalid byte", [] { return JoinBytePairs("0x11,\xc3" "0x22"); },
-       {"Value 2 (0x22) stands right after \"\\xc3\", which"}, {kText, 6, 10}},
+       {"Value 2 (0x22) stands right after \"\\xc3\", a character"}, {kText, 6, 10}},
 
       {"layer 2 shorter",
        [] { return InterleavePlanes("{0xab,0xcd,0xef};{0x12,0x34};"); },
