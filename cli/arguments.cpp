@@ -34,7 +34,7 @@ struct Settings {
   std::string name = "sprite";  // of a new array
 };
 
-// Reads a layout's name or spec into `layout`; returns the layouts'
+// Reads a layout's name or pattern into `layout`; returns the layouts'
 // sentence where the text is no layout.
 std::optional<std::string> ReadLayout(std::string_view text, layouts::Layout& layout) {
   try {
@@ -105,7 +105,7 @@ const Option kOptions[] = {
      .value = Text{"a layout",
                    [](Settings& s, std::string_view text) { return ReadLayout(text, s.to); }}},
     {.name = "--layout",
-     .value_name = "SPEC",
+     .value_name = "PATTERN",
      .commands = {"preview", "encode", "repaint"},
      .help = "the layout the values are in (default 0: one plane)",
      .value = Text{"a layout",
@@ -234,7 +234,7 @@ const CommandShape kCommands[] = {
      [](const Settings&, std::vector<std::string> operands) -> Invocation {
        return Conversion{Command::kSplit, std::move(operands), {}, {}};
      }},
-    {"layouts", "", 0, 0, "list the layouts that have names, with their specs\nand the systems they serve",
+    {"layouts", "", 0, 0, "list the layouts that have names, with their patterns\nand the systems they serve",
      [](const Settings&, std::vector<std::string>) -> Invocation { return ShowLayouts{}; }},
     {"preview", "[FILE]", 1, 1,
      "draw the values as pixels: in the terminal, two pixel rows\n"
@@ -271,7 +271,7 @@ constexpr std::string_view kHelpEnd =
     "conversion succeeds. Refused input is reported on standard error as\n"
     "FILE:LINE:COLUMN: reason, or IMAGE.png: X, Y: reason for a pixel.\n"
     "\n"
-    "A layout (SPEC, A, B) is a name that 'layouts' lists, or MAP[/ROWS[/BLOCK]]:\n"
+    "A layout (PATTERN, A, B) is a name that 'layouts' lists, or MAP[/ROWS[/BLOCK]]:\n"
     "MAP lists planes 0 to 7 and m (the mask), \",\" between planes that take\n"
     "turns a block at a time, \";\" between groups that follow each other a\n"
     "tile at a time; ROWS is the blocks of each plane in a tile (none: the\n"

@@ -40,15 +40,15 @@ std::string Convert(const Conversion& conversion, std::span<const std::string_vi
 
 std::string LayoutsText() {
   std::size_t name_width = 0;
-  std::size_t spec_width = 0;
+  std::size_t pattern_width = 0;
   for (const layouts::Preset& preset : layouts::kPresets) {
     name_width = std::max(name_width, preset.name.size());
-    spec_width = std::max(spec_width, preset.spec.size());
+    pattern_width = std::max(pattern_width, preset.pattern.size());
   }
   std::string text;
   for (const layouts::Preset& preset : layouts::kPresets) {
     text.append(preset.name).append(name_width + 2 - preset.name.size(), ' ');
-    text.append(preset.spec).append(spec_width + 2 - preset.spec.size(), ' ');
+    text.append(preset.pattern).append(pattern_width + 2 - preset.pattern.size(), ' ');
     text.append(preset.systems).push_back('\n');
   }
   return text;

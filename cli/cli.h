@@ -84,7 +84,7 @@ using Invocation = std::variant<Conversion, Preview, NewArray, Repainting, ShowH
 // "--version" show their text, an option that is wrong is a usage error.
 // The options of "preview" take their value as the next argument or after
 // "=": "--planes 2", "--planes=2", "-o out.png". A layout is a name or a
-// spec that layouts::Parse reads; one it refuses, and two layouts of
+// pattern that layouts::Parse reads; one it refuses, and two layouts of
 // "convert" with different planes, are usage errors with the layouts'
 // sentence.
 //
@@ -121,7 +121,7 @@ std::string_view SkipByteOrderMark(std::string_view text);
 std::string Convert(const Conversion& conversion, std::span<const std::string_view> inputs);
 
 // What "layouts" shows: a line for each of layouts::kPresets, its name, its
-// spec and the systems it serves, in columns.
+// pattern and the systems it serves, in columns.
 //
 //   "gb             0,1/8              Game Boy and Game Boy Color, ...\n"
 std::string LayoutsText();

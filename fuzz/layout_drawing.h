@@ -29,36 +29,36 @@ inline std::vector<layouts::Plane> DrawPlanes(FuzzedDataProvider& data) {
 
 // A layout of `planes` drawn from fuzz data: the planes shuffled into
 // groups, few rows and small blocks, so that tiles fill often; and its
-// spec, sometimes with spaces.
+// pattern, sometimes with spaces.
 inline layouts::Layout DrawLayout(FuzzedDataProvider& data,
                                   std::vector<layouts::Plane> planes) {
   for (std::size_t i = planes.size(); i > 1; --i) {
     std::swap(planes[i - 1], planes[data.ConsumeIntegralInRange<std::size_t>(0, i - 1)]);
   }
   const bool spaces = data.ConsumeIntegralInRange(0, 7) == 0;
-  std::string spec;
+  std::string pattern;
   std::vector<std::vector<layouts::Plane>> groups(1);
   for (std::size_t i = 0; i < planes.size(); ++i) {
     if (i > 0 && data.ConsumeBool()) {
-      spec += ';';
+      pattern += ';';
       groups.emplace_back();
     } else if (i > 0) {
-      spec += ',';
+      pattern += ',';
     }
-    if (spaces) spec += ' ';
-    spec += planes[i] == layouts::kMask ? 'm' : static_cast<char>('0' + planes[i]);
+    if (spaces) pattern += ' ';
+    pattern += planes[i] == layouts::kMask ? 'm' : static_cast<char>('0' + planes[i]);
     groups.back().push_back(planes[i]);
   }
   const auto rows = data.ConsumeIntegralInRange<std::size_t>(0, 4);
   const auto block = data.ConsumeIntegralInRange<std::size_t>(1, 3);
-  if (rows > 0 || block > 1 || data.ConsumeBool()) spec += "/" + std::to_string(rows);
-  if (block > 1) spec += (spaces ? " / " : "/") + std::to_string(block);
+  if (rows > 0 || block > 1 || data.ConsumeBool()) pattern += "/" + std::to_string(rows);
+  if (block > 1) pattern += (spaces ? " / " : "/") + std::to_string(block);
 
-  const layouts::Layout layout = layouts::Parse(spec);
+  const layouts::Layout layout = layouts::Parse(pattern);
   Check(layout.groups() == groups && layout.rows() == rows && layout.block() == block,
-        "a drawn spec was read as another layout");
-  Check(layouts::Parse(layout.spec()).spec() == layout.spec(),
-        "a spec read back gave another layout");
+        "a drawn pattern was read as another layout");
+  Check(layouts::Parse(layout.pattern()).pattern() == layout.pattern(),
+        "a pattern read back gave another layout");
   return layout;
 }
 

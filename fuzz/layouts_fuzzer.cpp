@@ -186,8 +186,8 @@ void CheckDrawn(FuzzedDataProvider& data) {
 void CheckParse(std::string_view text) {
   try {
     const Layout layout = layouts::Parse(text);
-    fuzz::Check(layouts::Parse(layout.spec()).spec() == layout.spec(),
-                "a spec read back gave another layout");
+    fuzz::Check(layouts::Parse(layout.pattern()).pattern() == layout.pattern(),
+                "a pattern read back gave another layout");
   } catch (const layouts::LayoutError& error) {
     fuzz::Check(*error.what() != '\0', "a LayoutError without a sentence");
   } catch (...) {

@@ -71,17 +71,17 @@ std::string PresetNames() {
 }
 
 // ---------------------------------------------------------------------------
-// Reading a spec
+// Reading a pattern
 
-// Reads `spec` into `groups`, `rows` and `block`. Returns why it is no
+// Reads `pattern` into `groups`, `rows` and `block`. Returns why it is no
 // layout, or nothing when it is one.
-std::optional<std::string> ReadSpec(std::string_view spec,
+std::optional<std::string> ReadPattern(std::string_view pattern,
                                     std::vector<std::vector<Plane>>& groups,
                                     std::size_t& rows, std::size_t& block) {
   std::vector<std::string_view> parts;
   for (std::size_t from = 0;;) {
-    const std::size_t slash = spec.find('/', from);
-    parts.push_back(spec.substr(from, slash - from));
+    const std::size_t slash = pattern.find('/', from);
+    parts.push_back(pattern.substr(from, slash - from));
     if (slash == std::string_view::npos) break;
     from = slash + 1;
   }
@@ -225,18 +225,18 @@ std::uint64_t FillUnit(const Layout& layout) {
 
 Layout::Layout() : name_("0"), groups_{{0}} {}
 
-std::string Layout::spec() const {
-  std::string spec;
+std::string Layout::pattern() const {
+  std::string pattern;
   for (std::size_t g = 0; g < groups_.size(); ++g) {
-    if (g > 0) spec += ';';
+    if (g > 0) pattern += ';';
     for (std::size_t p = 0; p < groups_[g].size(); ++p) {
-      if (p > 0) spec += ',';
-      spec += groups_[g][p] == kMask ? 'm' : static_cast<char>('0' + groups_[g][p]);
+      if (p > 0) pattern += ',';
+      pattern += groups_[g][p] == kMask ? 'm' : static_cast<char>('0' + groups_[g][p]);
     }
   }
-  if (rows_ > 0 || block_ > 1) spec.append("/").append(std::to_string(rows_));
-  if (block_ > 1) spec.append("/").append(std::to_string(block_));
-  return spec;
+  if (rows_ > 0 || block_ > 1) pattern.append("/").append(std::to_string(rows_));
+  if (block_ > 1) pattern.append("/").append(std::to_string(block_));
+  return pattern;
 }
 
 std::vector<Plane> Layout::planes() const {
@@ -252,19 +252,19 @@ std::size_t Layout::plane_count() const {
   return count;
 }
 
-Layout Parse(std::string_view name_or_spec) {
-  const std::string_view text = Trim(name_or_spec, IsSpace);
+Layout Parse(std::string_view name_or_pattern) {
+  const std::string_view text = Trim(name_or_pattern, IsSpace);
   if (text.empty()) {
     throw LayoutError(
         "No layout is given: name one, such as nes, or write one, such as "
         "0;1/8.");
   }
   Layout layout;
-  std::string_view spec = text;
+  std::string_view pattern = text;
   for (const Preset& preset : kPresets) {
-    if (preset.name == text) spec = preset.spec;
+    if (preset.name == text) pattern = preset.pattern;
   }
-  if (const auto fault = ReadSpec(spec, layout.groups_, layout.rows_, layout.block_)) {
+  if (const auto fault = ReadPattern(pattern, layout.groups_, layout.rows_, layout.block_)) {
     if (text.find_first_of("0123456789,;/") == std::string_view::npos) {
       throw LayoutError(Quoted(text) + " is no layout: no layout has that name; "
                         "the names are " + PresetNames() + ".");
@@ -283,7 +283,7 @@ Layout SplitLayout(const Layout& layout) {
   }
   Layout split = layout;
   split.block_ = 2 * layout.block_;
-  split.name_ = split.spec();
+  split.name_ = split.pattern();
   return split;
 }
 

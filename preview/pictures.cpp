@@ -388,7 +388,7 @@ std::string NewData(const Image& picture, const layouts::Layout& layout, const O
   const std::size_t tiles_per_row = geometry.tiles_per_row;
 
   std::string text = "/* " + std::to_string(picture.width) + " x " +
-                     std::to_string(picture.height) + " pixels: layout " + layout.spec() + ", " +
+                     std::to_string(picture.height) + " pixels: layout " + layout.pattern() + ", " +
                      std::to_string(bits) + (bits == 1 ? " bit" : " bits") + " a value, " +
                      std::to_string(tiles_per_row) + (tiles_per_row == 1 ? " tile" : " tiles") +
                      " a row */\n";

@@ -109,7 +109,7 @@ int Run(std::initializer_list<std::string_view> arguments, Call call) {
 // The result of a conversion.
 void SetResult(std::string result) { outcome.text = std::move(result); }
 
-// The layout the preview draws in, a preset's name or a spec; where it
+// The layout the preview draws in, a preset's name or a pattern; where it
 // can't be used, the preview's box is at fault.
 layouts::Layout PreviewLayout(const char* layout, std::size_t size) {
   outcome.box = kPreviewBox;
@@ -133,10 +133,10 @@ preview::Options PreviewOptions(int bits, int width, int low_plane_second,
   return options;
 }
 
-// Part 0 (the name), 1 (the spec) or 2 (the systems) of a preset.
+// Of a preset: its name (0), its pattern (1) or the systems it serves (2).
 std::string_view PresetPart(std::size_t index, int part) {
   const layouts::Preset& preset = layouts::kPresets[index];
-  return part == 0 ? preset.name : part == 1 ? preset.spec : preset.systems;
+  return part == 0 ? preset.name : part == 1 ? preset.pattern : preset.systems;
 }
 
 }  // namespace
@@ -161,7 +161,7 @@ int spriteconv_interleave(const char* layers, std::size_t layers_size,
 }
 
 // `text` from the layout `from` to the layout `to`, each a preset's name or a
-// spec. Where one can't be used (kUnusable), spriteconv_layout_box says
+// pattern. Where one can't be used (kUnusable), spriteconv_layout_box says
 // which: the box that holds no layout, or To for two layouts with different
 // planes.
 int spriteconv_convert_layout(const char* text, std::size_t size,
@@ -183,16 +183,16 @@ int spriteconv_split(const char* text, std::size_t size) {
              [&] { SetResult(layouts::Split(View(text, size))); });
 }
 
-// The layout that a text in `layout` (a preset's name or a spec) is in once
+// The layout that a text in `layout` (a preset's name or a pattern) is in once
 // spriteconv_split has cut its values in two, as UTF-8 in the text of the
 // outcome; kUnusable where `layout` is no layout or can't be split.
 int spriteconv_split_layout(const char* layout, std::size_t size) {
   return Run({""}, [&] {
-    outcome.text = layouts::SplitLayout(layouts::Parse(View(layout, size))).spec();
+    outcome.text = layouts::SplitLayout(layouts::Parse(View(layout, size))).pattern();
   });
 }
 
-// The preview of `text` in `layout` (a preset's name or a spec), to be
+// The preview of `text` in `layout` (a preset's name or a pattern), to be
 // shown at `zoom` or lower (preview::FitOnScreen), with the options of
 // PreviewOptions (`width` 0 takes the default). On success the image's size,
 // zoom and colours are read with the functions below; an image too big to
@@ -268,7 +268,7 @@ std::size_t spriteconv_picture_pixel(int coordinate) {
   return coordinate == 0 ? outcome.pixel_x : outcome.pixel_y;
 }
 
-// The layouts with a name: for each, its name (`part` 0), its spec (1) and
+// The layouts with a name: for each, its name (`part` 0), its pattern (1) and
 // the systems that use it (2), as UTF-8.
 std::size_t spriteconv_preset_count() { return std::size(layouts::kPresets); }
 const char* spriteconv_preset_part(std::size_t index, int part) {
@@ -306,7 +306,7 @@ const preview::Pixel* spriteconv_image_pixels() {
 // "0" for 1 plane and so on, as UTF-8 in the text of the outcome.
 int spriteconv_max_planes() { return preview::kMaxPlanes; }
 int spriteconv_planes_layout(int planes) {
-  return Run({""}, [&] { outcome.text = preview::PlanesLayout(planes).spec(); });
+  return Run({""}, [&] { outcome.text = preview::PlanesLayout(planes).pattern(); });
 }
 
 // The ranges of the preview's number options.

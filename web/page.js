@@ -75,8 +75,8 @@
       list.append(option);
     };
     const planes = ['1 plane', '2 planes', '2 planes + mask'];
-    planesLayouts.forEach((spec, i) => offer(spec, planes[i]));
-    for (const preset of presets) offer(preset.name, `${preset.spec}: ${preset.systems}`);
+    planesLayouts.forEach((pattern, i) => offer(pattern, planes[i]));
+    for (const preset of presets) offer(preset.name, `${preset.pattern}: ${preset.systems}`);
   }
 
   // ---- The result ----

@@ -145,7 +145,7 @@
       },
 
       // `data` from the layout `from` to the layout `to`, each a name of
-      // `presets` or a spec such as '0;1/8'. A layout that can't be used (no
+      // `presets` or a pattern such as '0;1/8'. A layout that can't be used (no
       // layout, an unknown name, two layouts with different planes) gives a
       // sentence and the box at fault, 'from' or 'to'.
       convertLayout(data, from, to) {
@@ -162,16 +162,16 @@
       // 'gb', null where `layout` is no layout or can't be split.
       splitLayout(layout) {
         const outcome = run([layout],
-          (l) => module._spriteconv_split_layout(l.pointer, l.size), () => ({spec: text()}));
-        return outcome.spec ?? null;
+          (l) => module._spriteconv_split_layout(l.pointer, l.size), () => ({pattern: text()}));
+        return outcome.pattern ?? null;
       },
 
       // The layouts with a name, as the library lists them:
-      // [{name: 'gb', spec: '0,1/8', systems: 'Game Boy and ...'}, ...].
+      // [{name: 'gb', pattern: '0,1/8', systems: 'Game Boy and ...'}, ...].
       presets: Array.from({length: module._spriteconv_preset_count()}, (_, i) => {
         const part = (p) => utf8(module._spriteconv_preset_part(i, p),
           module._spriteconv_preset_part_size(i, p));
-        return {name: part(0), spec: part(1), systems: part(2)};
+        return {name: part(0), pattern: part(1), systems: part(2)};
       }),
 
       // The layouts of the preview's plane counts: planesLayouts[n - 1] for
@@ -189,7 +189,7 @@
         maxGroupsPerRow: module._spriteconv_max_groups_per_row(),
       },
 
-      // options: {layout (a name or a spec; '0' by default), bits (0: from
+      // options: {layout (a name or a pattern; '0' by default), bits (0: from
       // the widest value), width (tiles, or groups, side by side; 0: the
       // default), lowPlane: 'first'|'second', mask: 'transparent'|'opaque',
       // bitOrder: 'msb'|'lsb'}, each optional. `zoom` is the zoom asked for;

@@ -101,7 +101,7 @@ std::string Read(const QLineEdit* field) { return FieldUtf8(field->text()); }
 QString SplitLayout(const QString& layout) {
   try {
     return QString::fromStdString(
-        layouts::SplitLayout(layouts::Parse(FieldUtf8(layout))).spec());
+        layouts::SplitLayout(layouts::Parse(FieldUtf8(layout))).pattern());
   } catch (const layouts::LayoutError&) {
     return PreviewWindow::DefaultLayout();
   }

@@ -47,7 +47,7 @@ class Form1 : public QWidget {
   // Reads `text` and `mask` (where given), empties Text7 and puts
   // convert(text, mask) into it, focused and selected for copying; a
   // preview of Text7 then draws it in `layout`, the layout of the result (a
-  // name or a spec). Where the input is refused, or the conversion fails,
+  // name or a pattern). Where the input is refused, or the conversion fails,
   // Text7 stays empty, unless it was read: then it gets its text back. A
   // message box says why, and once it is closed the fault is selected in the
   // field it lies in, `text` for Input::kText and `mask` for Input::kMask,

@@ -12,26 +12,26 @@ QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Wide enough for a written spec such as "0,1;2,3;4,5;6,7/8".
-constexpr int kSpecCharacters = 18;
+// Wide enough for a written pattern such as "0,1;2,3;4,5;6,7/8".
+constexpr int kPatternCharacters = 18;
 
 }  // namespace
 
-LayoutChoice::LayoutChoice(const QString& name_or_spec, QWidget* parent)
+LayoutChoice::LayoutChoice(const QString& name_or_pattern, QWidget* parent)
     : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   // Inline completion would turn a typed "snes" into "snes4" unasked.
   setCompleter(nullptr);
-  setMinimumContentsLength(kSpecCharacters);
+  setMinimumContentsLength(kPatternCharacters);
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
   // Column 0, the name, is what the box shows and what a choice writes
-  // into it; the list shows the spec and the systems beside it.
+  // into it; the list shows the pattern and the systems beside it.
   auto* presets = new QStandardItemModel(0, 3, this);
   for (const layouts::Preset& preset : layouts::kPresets) {
     QList<QStandardItem*> row = {new QStandardItem(FromView(preset.name)),
-                                 new QStandardItem(FromView(preset.spec)),
+                                 new QStandardItem(FromView(preset.pattern)),
                                  new QStandardItem(FromView(preset.systems))};
     for (QStandardItem* item : row) item->setEditable(false);
     presets->appendRow(row);
@@ -51,13 +51,13 @@ LayoutChoice::LayoutChoice(const QString& name_or_spec, QWidget* parent)
 
   setToolTip(tr("A name from the list, or a layout written as "
                 "planes/rows/values per block, such as 0;1/8"));
-  setEditText(name_or_spec);
+  setEditText(name_or_pattern);
 }
 
-void LayoutChoice::AddShorthand(const QString& spec, const QString& meaning) {
+void LayoutChoice::AddShorthand(const QString& pattern, const QString& meaning) {
   auto* list = static_cast<QStandardItemModel*>(model());
-  // The name is the spec: the spec column stays empty.
-  QList<QStandardItem*> row = {new QStandardItem(spec), new QStandardItem(),
+  // The name is the pattern: the pattern column stays empty.
+  QList<QStandardItem*> row = {new QStandardItem(pattern), new QStandardItem(),
                                new QStandardItem(meaning)};
   for (QStandardItem* item : row) item->setEditable(false);
   const QString text = currentText();

@@ -152,7 +152,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   const QString planes[] = {tr("1 plane"), tr("2 planes"), tr("2 planes + mask")};
   for (int count = 1; count <= preview::kMaxPlanes; ++count) {
     layout_->AddShorthand(
-        QString::fromStdString(preview::PlanesLayout(count).spec()),
+        QString::fromStdString(preview::PlanesLayout(count).pattern()),
         planes[count - 1]);
   }
   bits_ = MakeNumber("bits", 0, preview::kMaxBits, 0, this);
@@ -258,7 +258,7 @@ PreviewWindow::~PreviewWindow() {
 }
 
 QString PreviewWindow::DefaultLayout() {
-  return QString::fromStdString(preview::PlanesLayout(1).spec());
+  return QString::fromStdString(preview::PlanesLayout(1).pattern());
 }
 
 void PreviewWindow::Follow(QLineEdit* field, const QString& name,

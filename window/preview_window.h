@@ -2,7 +2,7 @@
 // as pixels, and draws them again a moment after the field's text changes.
 // While it is hidden it does no work; shown again, it draws what the field
 // holds then.
-// Its controls choose the layout (a name or a spec, as in the layout
+// Its controls choose the layout (a name or a pattern, as in the layout
 // window), the preview's options and a zoom; where the text can't be drawn,
 // or the layout is none, the reason takes the image's place. "Save image…"
 // writes the picture to a PNG file, one pixel per pixel; "Load image…" asks
@@ -46,7 +46,7 @@ class PreviewWindow : public QWidget {
   static QString DefaultLayout();
 
   // Follows `field`, called `name` in the title, from now on, drawn in
-  // `layout` (a name or a spec: "interleaved2m", "0,1/8"); the other options
+  // `layout` (a name or a pattern: "interleaved2m", "0,1/8"); the other options
   // stay as they are. Draws its text at once.
   void Follow(QLineEdit* field, const QString& name, const QString& layout);
 

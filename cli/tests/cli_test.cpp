@@ -41,7 +41,7 @@ TEST(ParseArgumentsTest, ReadsThePreviewOptions) {
     std::string name;
     cli::Invocation invocation;
     std::string input;
-    std::string layout;  // its spec
+    std::string layout;  // its pattern
     Options options;
     std::string png;
     int scale;
@@ -65,7 +65,7 @@ TEST(ParseArgumentsTest, ReadsThePreviewOptions) {
       {"LowPlaneFirst", Parse({"preview", "--low-plane", "first", "--", "-x.h"}), "-x.h", "0",
        {.low_plane = LowPlane::kFirst}, "", 1},
       {"LayoutByName", Parse({"preview", "--layout", "nes", "t.h"}), "t.h", "0;1/8", {}, "", 1},
-      {"LayoutBySpec", Parse({"preview", "--layout= 0,1 ;2,3 /8", "t.h"}), "t.h", "0,1;2,3/8",
+      {"LayoutByPattern", Parse({"preview", "--layout= 0,1 ;2,3 /8", "t.h"}), "t.h", "0,1;2,3/8",
        {}, "", 1},
   };
   for (const Case& c : cases) {
@@ -73,7 +73,7 @@ TEST(ParseArgumentsTest, ReadsThePreviewOptions) {
     const auto* preview = std::get_if<cli::Preview>(&c.invocation);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->input, c.input);
-    EXPECT_EQ(preview->layout.spec(), c.layout);
+    EXPECT_EQ(preview->layout.pattern(), c.layout);
     EXPECT_TRUE(preview->options == c.options);
     EXPECT_EQ(preview->png, c.png);
     EXPECT_EQ(preview->scale, c.scale);
@@ -112,7 +112,7 @@ TEST(ParseArgumentsTest, ReadsThePictureCommands) {
   ASSERT_NE(new_array, nullptr);
   EXPECT_EQ(new_array->image, "-");
   EXPECT_EQ(new_array->name, "sprite");
-  EXPECT_EQ(new_array->layout.spec(), "0");
+  EXPECT_EQ(new_array->layout.pattern(), "0");
 
   const auto repaint =
       Parse({"repaint", "--planes", "3", "--mask=opaque", "--lsb-first", "t.h", "t.png"});
@@ -120,7 +120,7 @@ TEST(ParseArgumentsTest, ReadsThePictureCommands) {
   ASSERT_NE(repainting, nullptr);
   EXPECT_EQ(repainting->text, "t.h");
   EXPECT_EQ(repainting->image, "t.png");
-  EXPECT_EQ(repainting->layout.spec(), "0,1,m");
+  EXPECT_EQ(repainting->layout.pattern(), "0,1,m");
   EXPECT_TRUE(repainting->options ==
               (Options{.mask = MaskBit::kOpaque, .bit_order = BitOrder::kLsbFirst}));
 
@@ -227,7 +227,7 @@ TEST(HelpTest, ShowsEveryCommandAndOption) {
        {"\n  interleave  take one value from layer 1 and one from layer 2 in turn;\n"
         "              LAYERS holds layer 1, then layer 2",
         "\nOptions of convert:\n  --from A          the layout the values are in\n",
-        "\nOptions of preview, encode and repaint:\n  --layout SPEC     the layout the values "
+        "\nOptions of preview, encode and repaint:\n  --layout PATTERN  the layout the values "
         "are in",
         "\nOptions of preview:\n  -o OUT.png        write a PNG file",
         "\nOptions of encode:\n  --name NAME       the new array's name",

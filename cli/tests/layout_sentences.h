@@ -14,13 +14,13 @@
 namespace {
 
 // The sentence for a text that is no layout.
-std::string LayoutSentence(std::string_view spec) {
+std::string LayoutSentence(std::string_view pattern) {
   try {
-    layouts::Parse(spec);
+    layouts::Parse(pattern);
   } catch (const layouts::LayoutError& error) {
     return error.what();
   }
-  ADD_FAILURE() << spec << " is a layout";
+  ADD_FAILURE() << pattern << " is a layout";
   return {};
 }
 

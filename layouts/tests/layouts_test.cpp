@@ -35,10 +35,10 @@ void ExpectSentence(std::string_view sentence,
 // ---------------------------------------------------------------------------
 // Writing a layout
 
-TEST(Parse, ReadsNamesAndSpecs) {
+TEST(Parse, ReadsNamesAndPatterns) {
   struct Case {
     std::string_view text;
-    std::string_view spec;  // as Layout::spec() writes it
+    std::string_view pattern;  // as Layout::pattern() writes it
     std::string_view name;
   };
   const Case cases[] = {
@@ -58,20 +58,20 @@ TEST(Parse, ReadsNamesAndSpecs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const layouts::Layout layout = Parse(c.text);
-    EXPECT_EQ(layout.spec(), c.spec);
+    EXPECT_EQ(layout.pattern(), c.pattern);
     EXPECT_EQ(layout.name(), c.name);
-    EXPECT_EQ(Parse(layout.spec()).spec(), c.spec);
+    EXPECT_EQ(Parse(layout.pattern()).pattern(), c.pattern);
   }
   EXPECT_EQ(Parse("m,1;0/8/2").planes(), (std::vector<layouts::Plane>{0, 1, kMask}));
   EXPECT_EQ(Parse("m,1;0/8/2").groups(),
             (std::vector<std::vector<layouts::Plane>>{{kMask, 1}, {0}}));
-  EXPECT_EQ(layouts::Layout().spec(), "0");
+  EXPECT_EQ(layouts::Layout().pattern(), "0");
 }
 
-TEST(Parse, EveryPresetIsItsSpec) {
+TEST(Parse, EveryPresetIsItsPattern) {
   for (const layouts::Preset& preset : layouts::kPresets) {
     SCOPED_TRACE(preset.name);
-    EXPECT_EQ(Parse(preset.name).spec(), preset.spec);
+    EXPECT_EQ(Parse(preset.name).pattern(), preset.pattern);
     EXPECT_EQ(Parse(preset.name).name(), preset.name);
     EXPECT_FALSE(preset.systems.empty());
   }
@@ -114,7 +114,7 @@ TEST(Parse, RefusesWhatIsNoLayoutWithASentence) {
     SCOPED_TRACE(c.text);
     try {
       const layouts::Layout layout = Parse(c.text);
-      ADD_FAILURE() << "parsed as " << layout.spec();
+      ADD_FAILURE() << "parsed as " << layout.pattern();
     } catch (const LayoutError& e) {
       ExpectSentence(e.what(), c.mentions);
     }
@@ -380,9 +380,9 @@ TEST(Convert, RefusesLayoutsWithDifferentPlanesBeforeReadingTheText) {
 // Splitting
 
 TEST(SplitLayout, DoublesTheBlock) {
-  EXPECT_EQ(layouts::SplitLayout(Parse("gb")).spec(), "0,1/8/2");
-  EXPECT_EQ(layouts::SplitLayout(Parse("0")).spec(), "0/0/2");
-  EXPECT_EQ(layouts::SplitLayout(Parse("0,1,2,3/0/2")).spec(), "0,1,2,3/0/4");
+  EXPECT_EQ(layouts::SplitLayout(Parse("gb")).pattern(), "0,1/8/2");
+  EXPECT_EQ(layouts::SplitLayout(Parse("0")).pattern(), "0/0/2");
+  EXPECT_EQ(layouts::SplitLayout(Parse("0,1,2,3/0/2")).pattern(), "0,1,2,3/0/4");
   EXPECT_THROW(layouts::SplitLayout(Parse("0/1/65536")), layouts::LayoutError);
 }
 

@@ -319,9 +319,9 @@ TEST(Draw, RefusesOptionsOutOfRange) {
 }
 
 TEST(PlanesLayout, IsTheShorthandOfOld) {
-  EXPECT_EQ(PlanesLayout(1).spec(), "0");
-  EXPECT_EQ(PlanesLayout(2).spec(), "0,1");
-  EXPECT_EQ(PlanesLayout(3).spec(), "0,1,m");
+  EXPECT_EQ(PlanesLayout(1).pattern(), "0");
+  EXPECT_EQ(PlanesLayout(2).pattern(), "0,1");
+  EXPECT_EQ(PlanesLayout(3).pattern(), "0,1,m");
   for (const int planes : {0, 4}) {
     try {
       PlanesLayout(planes);

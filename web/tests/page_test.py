@@ -775,7 +775,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(offered[:3], [['0', '1 plane'], ['0,1', '2 planes'],
                                        ['0,1,m', '2 planes + mask']])
         self.assertEqual(offered[3:],
-                         [[p['name'], f"{p['spec']}: {p['systems']}"] for p in presets])
+                         [[p['name'], f"{p['pattern']}: {p['systems']}"] for p in presets])
         self.assertIn(['nes', '0;1/8: NES and Famicom CHR tiles'], offered)
 
     def test_layout_section_splits_values(self):
@@ -1019,7 +1019,7 @@ class PageTest(unittest.TestCase):
 
     def test_saved_png_loads_back_into_the_same_text(self):
         # Two planes and a mask, upper and lower case, in a layout of tiles
-        # given as a spec.
+        # given as a pattern.
         text = 'hero[] = {\n  0x0F,0x00,0xf0, /* row 0 */\n  0xF0,0xff,0x0f,\n};\n'
         self.page.set('Text2', text)
         self.page.choose('PreviewSource', 'Text2')

@@ -173,7 +173,7 @@ void LayoutWindowTest::converts_data() {
   // The result field converted in place: the tiles come back byte for byte.
   QTest::newRow("Game Boy tiles in the result back to NES")
       << "Text7" << kGbTiles << "gb" << "nes" << kNesTiles;
-  QTest::newRow("specs written by hand, spaces around them")
+  QTest::newRow("patterns written by hand, spaces around them")
       << "Text2" << "icon_10x10[] = {0x11,0x22, 0x33,0x44};" << " 0 ; 1 "
       << "0,1" << "icon_10x10[] = {0x11,0x33, 0x22,0x44};";
   // The inverse of row 3, its mask too.
@@ -427,14 +427,14 @@ void LayoutWindowTest::tabOrderAndNames() {
   QCOMPARE(QAccessible::queryAccessibleInterface(go)->text(QAccessible::Name),
            QString("Convert the layout"));
 
-  // The list offers every preset by name, with its spec and its systems.
+  // The list offers every preset by name, with its pattern and its systems.
   QCOMPARE(from->count(), int(std::size(layouts::kPresets)));
   for (int i = 0; i < from->count(); ++i) {
     const layouts::Preset& preset = layouts::kPresets[i];
     QCOMPARE(from->itemText(i), QString::fromUtf8(preset.name.data(), preset.name.size()));
     const QAbstractItemModel* list = from->model();
     QCOMPARE(list->index(i, 1).data().toString(),
-             QString::fromUtf8(preset.spec.data(), preset.spec.size()));
+             QString::fromUtf8(preset.pattern.data(), preset.pattern.size()));
     QCOMPARE(list->index(i, 2).data().toString(),
              QString::fromUtf8(preset.systems.data(), preset.systems.size()));
   }

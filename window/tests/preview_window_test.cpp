@@ -125,7 +125,7 @@ void PreviewWindowTest::drawsTheTile_data() {
   QTest::newRow("2 planes, a value of each in turn") << kTile << "0,1";
   QTest::newRow("Game Boy") << kTile << "gb";
   QTest::newRow("NES") << kNesTile << "nes";
-  QTest::newRow("NES, as a spec") << kNesTile << " 0 ; 1 / 8";
+  QTest::newRow("NES, as a pattern") << kNesTile << " 0 ; 1 / 8";
 }
 
 // The same tile in any layout that holds it draws the same picture.

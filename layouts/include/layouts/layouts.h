@@ -66,7 +66,7 @@ inline constexpr Plane kMask = 8;
 // and chooses layouts from this one table.
 struct Preset {
   std::string_view name;
-  std::string_view spec;
+  std::string_view pattern;
   std::string_view systems;  // who stores data this way, for a person
 };
 
@@ -100,13 +100,13 @@ class Layout {
  public:
   Layout();
 
-  // The name it was chosen by, or the spec as written (white space at both
+  // The name it was chosen by, or the pattern as written (white space at both
   // ends set aside): "nes", "0, 1 / 8". Sentences name the layout by it.
   const std::string& name() const { return name_; }
 
-  // The spec, written plainly: "0;1/8" for nes; ROWS and BLOCK only where
+  // The pattern, written plainly: "0;1/8" for nes; ROWS and BLOCK only where
   // they are needed ("0,1", "0,1/8", "0,1,2,3/0/2").
-  std::string spec() const;
+  std::string pattern() const;
 
   // The groups of MAP, each its planes in order: {{0}, {1}} for "0;1/8".
   const std::vector<std::vector<Plane>>& groups() const { return groups_; }
@@ -121,7 +121,7 @@ class Layout {
   std::size_t plane_count() const;
 
  private:
-  friend Layout Parse(std::string_view name_or_spec);
+  friend Layout Parse(std::string_view name_or_pattern);
   friend Layout SplitLayout(const Layout& layout);
 
   std::string name_;
@@ -131,18 +131,18 @@ class Layout {
 };
 
 // The layout with this name (exactly as in kPresets), or written as this
-// spec.
+// pattern.
 //
-//   Parse("nes").spec()          == "0;1/8"
+//   Parse("nes").pattern()          == "0;1/8"
 //   Parse("0;1/8").name()        == "0;1/8"
-//   Parse(" 0, 1 ,m ").spec()    == "0,1,m"
+//   Parse(" 0, 1 ,m ").pattern()    == "0,1,m"
 //   Parse("0,1,2,3/0/2").block() == 2
 //   Parse("m").planes()          == {kMask}
 //
 // Throws LayoutError for a text that is no layout: "", "0,,1", "0;1;",
 // "0,8", "01", "0,1,0", "0,1/x", "0,1/8/0", "0/1/2/3", "0/65537"; and for a
 // name that is no preset's: "NES", "gbc".
-Layout Parse(std::string_view name_or_spec);
+Layout Parse(std::string_view name_or_pattern);
 
 // A value's place in its plane: the plane, and the number of the value among
 // that plane's own values, from 0.
@@ -300,8 +300,8 @@ std::string Split(std::string_view text);
 // two: the same planes and ROWS, each block twice the values. Drawn with half
 // the bits per value, it gives the same picture as before.
 //
-//   SplitLayout(Parse("gb")).spec() == "0,1/8/2"
-//   SplitLayout(Parse("0")).spec()  == "0/0/2"
+//   SplitLayout(Parse("gb")).pattern() == "0,1/8/2"
+//   SplitLayout(Parse("0")).pattern()  == "0/0/2"
 //
 // Throws LayoutError where the doubled BLOCK would pass 65536.
 Layout SplitLayout(const Layout& layout);

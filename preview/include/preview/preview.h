@@ -101,7 +101,7 @@ inline constexpr std::size_t kMaxPixels = std::size_t{1} << 28;
 // 1 plane is "0", 2 planes "0,1" and 3 (two planes and a mask) "0,1,m", the
 // values one of each plane in turn, as rows 2 and 3 of the window give them.
 //
-//   PlanesLayout(2).spec() == "0,1"
+//   PlanesLayout(2).pattern() == "0,1"
 //
 // Throws std::invalid_argument for another count: "Planes must be 1, 2 or 3,
 // not 4."
