@@ -58,6 +58,10 @@ std::string_view LineBreakAfter(std::string_view result) {
   return result.ends_with('\n') ? "" : "\n";
 }
 
+std::string ShownName(const std::string& name) {
+  return name == kStandardInput ? std::string("<stdin>") : conversions::Escaped(name);
+}
+
 std::string DescribeRefusal(std::span<const std::string> names,
                             std::span<const std::string_view> texts,
                             const conversions::Place& place,
@@ -71,8 +75,7 @@ std::string DescribeRefusal(std::span<const std::string> names,
   const conversions::Position position =
       conversions::Locate(SkipByteOrderMark(text), place.begin, place.begin).begin;
 
-  const std::string& name = names[input];
-  std::string line = name == kStandardInput ? std::string("<stdin>") : conversions::Escaped(name);
+  std::string line = ShownName(names[input]);
   line += ':';
   line += std::to_string(position.line);
   line += ':';

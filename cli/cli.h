@@ -134,6 +134,11 @@ std::string LayoutsText();
 //   LineBreakAfter("")          == "\n"
 std::string_view LineBreakAfter(std::string_view result);
 
+// An input's name as a refusal names it: "<stdin>" for "-", any other with
+// its control characters escaped (conversions::Escaped), so that the line
+// stays one line that can't drive a terminal.
+std::string ShownName(const std::string& name);
+
 // The line that reports a refusal at `place` in the form compilers use,
 // without a line break: "FILE:LINE:COLUMN: SENTENCE". `names` are the
 // inputs' names as given ("-": "<stdin>"), `texts` their texts as read,

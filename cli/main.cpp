@@ -105,9 +105,7 @@ int RunPreview(const cli::Preview& request) {
 // where no pixel is at fault; standard input is "<stdin>".
 void RefusePicture(const std::string& name, const std::string& sentence,
                    const preview::PictureError* pixel = nullptr) {
-  std::string line =
-      name == cli::kStandardInput ? std::string("<stdin>") : conversions::Escaped(name);
-  line += ": ";
+  std::string line = cli::ShownName(name) + ": ";
   if (pixel != nullptr && pixel->has_pixel()) {
     line += std::to_string(pixel->x()) + ", " + std::to_string(pixel->y()) + ": ";
   }
