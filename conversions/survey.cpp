@@ -85,9 +85,16 @@ class ValueIndex::Writer {
     next_ = end;
   }
 
-  static void Put(Entry*& out, std::size_t begin, std::size_t end) {
+  // Writes a value where Room gave space. A value that ends in the block
+  // may have started blocks before it, so any of them may be long.
+  void Put(Entry*& out, std::size_t begin, std::size_t end) {
+    const std::size_t length = end - begin;
+    if (length >= kLong) [[unlikely]] {
+      index_.long_lengths_.emplace_back(index_.size_ + written_ + static_cast<std::size_t>(out - next_),
+                                        length);
+    }
     *out++ = {static_cast<std::uint16_t>(begin), static_cast<std::uint16_t>(begin >> 16),
-              static_cast<std::uint16_t>(end - begin)};
+              static_cast<std::uint16_t>(std::min<std::size_t>(length, kLong))};
   }
 
  private:
@@ -168,11 +175,11 @@ ValueIndex FindValues(std::string_view text, Input input) {
       if (scan::HasFault(*block, empty_carry)) {
         return refuse();
       }
-      // Each value goes in shorter than the block or runs on past it: where
-      // the chunk has room for the most a block can hold, without a check.
+      // Where the chunk has room for the most values a block can end, they
+      // go in without a check of the room each.
       if (ValueIndex::Entry* out = writer.Room(scan::kMaxValuesInBlock + 1, block->base + 64)) {
-        values.ReadValues(*block, [&out](std::size_t begin, std::size_t end) {
-          ValueIndex::Writer::Put(out, begin, end);
+        values.ReadValues(*block, [&out, &writer](std::size_t begin, std::size_t end) {
+          writer.Put(out, begin, end);
           return true;
         });
         writer.Wrote(out);

@@ -250,6 +250,23 @@ inline std::size_t DigitCount(FuzzedDataProvider& data) {
   return data.ConsumeIntegralInRange<std::size_t>(1, 4);
 }
 
+// Now and then (one time in 32) the number of bytes a run of digits is
+// stretched to, around the 65,535 bytes where a value's length is kept
+// apart; otherwise 0. Inputs are far shorter than such values, so the
+// fuzzer could never write one.
+inline std::size_t LongLength(FuzzedDataProvider& data) {
+  if (data.ConsumeIntegralInRange(0, 31) != 31) return 0;
+  return data.ConsumeIntegralInRange<std::size_t>(65530, 70000);
+}
+
+// `digits` repeated up to `length` bytes, cut after a whole repetition.
+inline std::string Stretched(std::string_view digits, std::size_t length) {
+  std::string stretched;
+  if (digits.empty()) return stretched;
+  while (stretched.size() < length) stretched += digits;
+  return stretched;
+}
+
 }  // namespace fuzz
 
 #endif  // SPRITECONV_FUZZ_FUZZ_CHECKS_H_

@@ -145,7 +145,9 @@ std::string DrawText(FuzzedDataProvider& data, std::size_t count) {
   std::string text(fuzz::Pick(data, kHeads));
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) text += fuzz::Pick(data, fuzz::kSeparators);
-    text += "0x" + fuzz::Digits(data, fuzz::DigitCount(data));
+    std::string digits = fuzz::Digits(data, fuzz::DigitCount(data));
+    if (const std::size_t length = fuzz::LongLength(data)) digits = fuzz::Stretched(digits, length);
+    text += "0x" + digits;
   }
   return text += fuzz::Pick(data, kTails);
 }

@@ -52,7 +52,13 @@ std::string DrawText(FuzzedDataProvider& data, std::size_t count, int bits) {
     char value[40];
     std::snprintf(value, sizeof value, data.ConsumeBool() ? "0x%0*llX" : "0x%0*llx",
                   std::max(digits, 1), static_cast<unsigned long long>(number));
-    text += value;
+    // Leading zeros leave the number as it is, and can make a value as long
+    // as any.
+    if (const std::size_t length = fuzz::LongLength(data)) {
+      text += "0x" + fuzz::Stretched("0", length) + (value + 2);
+    } else {
+      text += value;
+    }
   }
   return text + "};\r\n";
 }

@@ -464,6 +464,23 @@ TEST(FindValues, FindsValuesByTheRulesOfCText) {
   }
 }
 
+// A value's length is right whatever it is and wherever it starts: values
+// of 65,535 bytes and more are kept apart from the usual short ones, and a
+// value may start blocks before the one it ends in.
+TEST(FindValues, LongValuesAtAnyPlace) {
+  for (const std::size_t length : {65534, 65535, 65536, 65537, 65538, 65539, 65540, 70000}) {
+    for (const std::string& head : {std::string(), std::string("0x12,"), std::string(60, ' ') + "0x1,"}) {
+      SCOPED_TRACE(testing::Message() << length << " bytes after " << head.size());
+      const std::string text = head + "0x" + std::string(length - 2, 'a') + ",0x34";
+      std::vector<Value> expected;
+      if (!head.empty()) expected.push_back({head.find("0x"), head.size() - 1});
+      expected.push_back({head.size(), head.size() + length});
+      expected.push_back({text.size() - 4, text.size()});
+      EXPECT_EQ(FindValues(text), expected);
+    }
+  }
+}
+
 // What a sentence shows of input: nothing that could drive a terminal or
 // break the line, nothing but valid UTF-8, and at most 24 characters.
 TEST(Excerpt, EscapesControlsAndAbridges) {

@@ -421,4 +421,26 @@ TEST(Split, HalvesEveryValueAndJoiningGivesTheTextBack) {
   }
 }
 
+// Values of 65,535 bytes and more move and split whole, whether they come
+// first or after others.
+TEST(ConvertAndSplit, LongValues) {
+  for (const std::size_t digits : {65533, 65534, 65535, 65536, 65538, 69998}) {
+    for (const bool first : {true, false}) {
+      SCOPED_TRACE(testing::Message() << digits << " digits, first: " << first);
+      const std::string long_value = "0x" + std::string(digits - digits % 2, 'a');
+      const std::string head = first ? "" : "0x11,";
+      const std::string tail = first ? ",0x11,0x22,0x33\n" : ",0x22,0x33\n";
+      const std::string text = head + long_value + tail;
+      // planar2 to interleaved2: the second value and the third trade places.
+      const std::string moved = Convert(text, Parse("0;1"), Parse("0,1"));
+      EXPECT_EQ(moved, first ? long_value + ",0x22,0x11,0x33\n"
+                             : "0x11,0x22," + long_value + ",0x33\n");
+      EXPECT_EQ(Convert(moved, Parse("0,1"), Parse("0;1")), text);
+      const std::string half(digits / 2, 'a');
+      EXPECT_EQ(Split(text), (first ? "0x" + half + ",0x" + half + ",0x1,0x1,0x2,0x2,0x3,0x3\n"
+                                    : "0x1,0x1,0x" + half + ",0x" + half + ",0x2,0x2,0x3,0x3\n"));
+    }
+  }
+}
+
 }  // namespace

@@ -79,6 +79,22 @@ TEST(Draw, TileInsideCArrayText) {
   EXPECT_EQ(Rows(Draw(text, Parse("gb"))), kTileRows);
 }
 
+// A value of 65,535 bytes or more is drawn whole, first or after others: its
+// leading zeros leave the number 0x5 within 8 bits.
+TEST(Draw, LongValues) {
+  for (const std::size_t digits : {65533, 65534, 65535, 65536, 65538, 69998}) {
+    for (const bool first : {true, false}) {
+      SCOPED_TRACE(testing::Message() << digits << " digits, first: " << first);
+      const std::string long_value = "0x" + std::string(digits - 1, '0') + "5";
+      const std::string text = first ? long_value + ",0xff," : "0xff," + long_value + ",";
+      const Options options = {.bits = 8};
+      const std::vector<std::string> rows = {"00000101", "11111111"};
+      const std::vector<std::string> expected = first ? rows : std::vector{rows[1], rows[0]};
+      EXPECT_EQ(Rows(Draw(text, PlanesLayout(1), options)), expected);
+    }
+  }
+}
+
 struct Case {
   std::string_view name;
   std::string_view text;
