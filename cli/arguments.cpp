@@ -121,8 +121,9 @@ const Option kOptions[] = {
     {.name = "--bits",
      .value_name = "N",
      .commands = {"preview", "encode", "repaint"},
-     .help = "bits per value, {range} (default: 4 x the digits of\n"
-             "the widest value; for encode, 8)",
+     .help = "bits per value, {range} (default: the widest value's:\n"
+             "its directive's or element type's, or 4 x its digits;\n"
+             "for encode, 8)",
      .value = Number{1, preview::kMaxBits, [](Settings& s, int n) { s.options.bits = n; }}},
     {.name = "--width",
      .value_name = "N",

@@ -18,7 +18,7 @@ using scan::Token;
 
 // An array as the joiner sees it: the text up to and including a "};", or
 // what follows the last "};".
-struct Array {
+struct PairArray {
   std::size_t number = 1;        // from 1
   std::size_t begin = 0;         // the byte after the "};" in front of it
   std::size_t first_value = 1;   // the number of its first value
@@ -56,7 +56,7 @@ std::size_t StartLine(std::string_view text, std::size_t begin) {
 // The odd count of values that ends with `last` (numbered `number`) in
 // `array`: named as the list, or where the text holds `several` arrays, by
 // the array's number and line.
-[[noreturn]] void RefuseOddCount(std::string_view text, const Array& array,
+[[noreturn]] void RefuseOddCount(std::string_view text, const PairArray& array,
                                  const Token& last, std::size_t number,
                                  bool several) {
   const sentences::Named named{number, {}, TextOf(text, last)};
@@ -132,8 +132,8 @@ std::string JoinBytePairsByTokens(std::string_view text) {
   std::size_t copied = 0;  // text[0, copied) is in the result
   std::size_t number = 0;  // of the last value
   Token first{};           // the first value of the pair under way
-  Array array;             // the array of the next value
-  Array first_array;       // that of `first`
+  PairArray array;             // the array of the next value
+  PairArray first_array;       // that of `first`
   Scanner scanner(text);
   for (Token t = scanner.Next(); t.kind != Token::kEnd; t = scanner.Next()) {
     if (t.kind == Token::kUnclosedComment) {

@@ -21,7 +21,14 @@
 #include <string>
 #include <string_view>
 
+#include "conversions/conversions.h"
+
 namespace conversions::paths {
+
+// FindValues: by blocks for C text of "0x" values; by tokens for every text,
+// C, assembler or a list.
+std::optional<ValueIndex> FindValuesByBlocks(std::string_view text, Input input);
+ValueIndex FindValuesByTokens(std::string_view text, Input input);
 
 std::optional<std::string> JoinBytePairsByBlocks(std::string_view text);
 std::string JoinBytePairsByTokens(std::string_view text);

@@ -259,5 +259,63 @@ std::string NoCommaBeforeMiddle(const Named& value) {
          "layer with \"};\".";
 }
 
+std::string NoNumberOfItsForm(const Named& value, std::string_view rule) {
+  return Capitalized(Name(value)) + " is no number: " + std::string(rule) + ".";
+}
+
+std::string NoNumber(const Named& value) {
+  return Capitalized(Name(value)) +
+         " is no number: values are read as written numbers, not names or "
+         "expressions, which only the assembler can work out.";
+}
+
+std::string ReadDifferently(const Named& value, std::string_view why) {
+  return Capitalized(Name(value)) + " is read differently by different assemblers: " +
+         std::string(why) + ".";
+}
+
+std::string TooLarge(const Named& value, std::string_view holder, int bits) {
+  if (holder.empty()) {
+    return Capitalized(Name(value)) + " is too large: a value has at most " +
+           std::to_string(bits) + " bits.";
+  }
+  return Capitalized(Name(value)) + " is too large for " + Quoted(holder) + ", which holds " +
+         std::to_string(bits) + " bits.";
+}
+
+std::string EmptyOperand(std::string_view directive, const Named* before) {
+  const std::string where =
+      before == nullptr ? "at the start of the values" : "after " + Name(*before);
+  return "A " + Quoted(directive) + " line has an empty value " + where +
+         ", which assemblers read differently (some add a 0, some refuse it); "
+         "delete the extra comma.";
+}
+
+std::string NoCommaBetween(const Named& value, std::string_view next) {
+  return Capitalized(Name(value)) + " and " + Quoted(next) +
+         " after it have no comma between them, which some assemblers read as "
+         "the end of the values; put a comma between them.";
+}
+
+std::string NumbersAmongOther(std::string_view stray, std::string_view array) {
+  return Quoted(stray) + " stands among the numbers of " + std::string(array) +
+         " and is no number: values are read as written numbers, not names or "
+         "expressions, which only the compiler can work out.";
+}
+
+std::string PreprocessorAmongValues(std::string_view line, std::string_view array) {
+  return "A preprocessor line, " + Quoted(line) + ", stands among the values of " +
+         std::string(array) +
+         ", so which values the compiler keeps can't be told; keep one version "
+         "of the values.";
+}
+
+std::string MixedSyntax(std::size_t c_line, std::string_view directive,
+                        std::size_t directive_line) {
+  return "The text holds both a C array (on line " + std::to_string(c_line) +
+         ") and assembler data (" + Quoted(directive) + " on line " +
+         std::to_string(directive_line) + "); read each on its own.";
+}
+
 }  // namespace sentences
 }  // namespace conversions

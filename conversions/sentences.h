@@ -64,6 +64,31 @@ std::string NoCommaBehind(const Named& value);
 // which neither half holds.
 std::string NoCommaBeforeMiddle(const Named& value);
 
+// FindValues: numbers in any syntax.
+// A value that is no number of its form; `rule` says what its form takes:
+// "after \"$\" stand only hex digits, 0 to 9 and A to F".
+std::string NoNumberOfItsForm(const Named& value, std::string_view rule);
+// An operand of a data directive that is no number: a name, an expression.
+std::string NoNumber(const Named& value);
+// A form that assemblers read differently; `why` says how, and how to
+// write it instead.
+std::string ReadDifferently(const Named& value, std::string_view why);
+// A number too large for `holder` (".byte", "unsigned char") of `bits` bits.
+std::string TooLarge(const Named& value, std::string_view holder, int bits);
+// An empty operand in a line of `directive`, after `before` (or at the start
+// of the line where `before` is empty).
+std::string EmptyOperand(std::string_view directive, const Named* before);
+// Two operands with no comma between them.
+std::string NoCommaBetween(const Named& value, std::string_view next);
+// `stray`, no number, among the numbers of `array` ("array \"hero\"").
+std::string NumbersAmongOther(std::string_view stray, std::string_view array);
+// A preprocessor line among the values of `array`.
+std::string PreprocessorAmongValues(std::string_view line, std::string_view array);
+// A text of C arrays (an initialiser on `c_line`) and assembler data
+// (`directive` on `directive_line`).
+std::string MixedSyntax(std::size_t c_line, std::string_view directive,
+                        std::size_t directive_line);
+
 }  // namespace conversions::sentences
 
 #endif  // SPRITECONV_CONVERSIONS_SENTENCES_H_

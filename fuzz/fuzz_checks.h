@@ -190,21 +190,28 @@ inline void CheckSentence(std::string_view sentence) {
   }
 }
 
+// What a conversion reads its values by.
+enum class Reading {
+  kHexAnywhere,  // "0x" values anywhere: JoinBytePairs, InterleavePlanes
+  kAnySyntax,    // FindValues: C, assembler or a list
+};
+
 // Runs a conversion of `arguments`. Returns its result, or nothing when it
 // refused them with a ConversionError, whose sentence and place are checked
 // (and the place kept in `refused_at` where given); any other exception is a
-// failure. Checks that valid UTF-8 in gives valid UTF-8 out, and that no
-// argument with a value written "0X" or glued to a non-ASCII character gives a
-// result that reads it.
+// failure. Checks that valid UTF-8 in gives valid UTF-8 out, and, where it
+// reads "0x" values anywhere, that no argument with a value written "0X" or
+// glued to a non-ASCII character gives a result that reads it.
 template <typename Conversion>
 std::optional<std::string> Run(Conversion conversion, const Arguments& arguments,
-                               conversions::Place* refused_at = nullptr) {
+                               conversions::Place* refused_at = nullptr,
+                               Reading reading = Reading::kHexAnywhere) {
   std::string result;
   try {
     result = conversion();
   } catch (const conversions::ConversionError& error) {
     CheckSentence(error.what());
-    CheckPlace(error.place(), arguments);
+    if (reading == Reading::kHexAnywhere) CheckPlace(error.place(), arguments);
     if (refused_at) *refused_at = error.place();
     return std::nullopt;
   } catch (const std::exception& error) {
@@ -216,6 +223,7 @@ std::optional<std::string> Run(Conversion conversion, const Arguments& arguments
       (!arguments.mask || IsValidUtf8(*arguments.mask))) {
     Check(IsValidUtf8(result), "valid UTF-8 in, invalid out");
   }
+  if (reading == Reading::kAnySyntax) return result;
   // A mask is read only where the layers hold values.
   Check(ReadCText(arguments.text).refused.empty(),
         "a text with a value written \"0X\" or glued was converted");

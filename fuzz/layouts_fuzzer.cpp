@@ -1,15 +1,16 @@
 // Fuzzes layouts::Convert and layouts::Split: the input as it comes, with a
 // few named layouts, and a text drawn from it with two drawn layouts of the
 // same planes. Converting there and back gives the text; only value texts
-// move, each to the slot that a second reading of the order gives; text that
-// fills whole tiles of both layouts converts; joining what Split gives gives
-// the text back.
+// (as FindValues reads them) move, each to the slot that a second reading of
+// the order gives; text that fills whole tiles of both layouts converts;
+// joining what Split gives gives the text back.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,39 +56,57 @@ bool Fills(const Layout& layout, std::size_t count) {
   return count % unit == 0;
 }
 
-// Whether the conversions' own rules refuse the text whatever is done with
-// it: a comment never closed, an empty value, a value glued to a non-ASCII
-// character, or a "0X" anywhere (among "0x" values it is refused too, or soon
-// will be).
-bool Refusable(std::string_view text, const fuzz::CText& read) {
-  if (read.unclosed || !read.refused.empty() || text.find("0X") != std::string_view::npos) {
-    return true;
-  }
-  return std::any_of(read.values.begin(), read.values.end(),
-                     [](const fuzz::Span& v) { return v.end == v.begin + 2; });
-}
-
-std::string_view At(std::string_view text, const fuzz::Span& span) {
+std::string_view At(std::string_view text, const conversions::Value& span) {
   return text.substr(span.begin, span.end - span.begin);
 }
 
+// The values FindValues reads in `text`, or nothing where it refuses it: the
+// layouts read by it alone.
+std::optional<conversions::ValueIndex> Values(std::string_view text) {
+  try {
+    return conversions::FindValues(text);
+  } catch (const conversions::ConversionError&) {
+    return std::nullopt;
+  }
+}
+
+// Whether every value of `values` is declared as wide as every other (or
+// none is): a value moved to a slot of another width may not fit it.
+bool OneWidth(std::string_view text, const conversions::ValueIndex& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values.declared_bits(i) != values.declared_bits(0)) return false;
+    // The Z80's "#" and "&" are hex after db and dw alone.
+    if (text[values[i].begin] == '#' || text[values[i].begin] == '&') return false;
+  }
+  return true;
+}
+
+std::optional<std::string> RunLayouts(const auto& conversion, std::string_view text) {
+  return fuzz::Run(conversion, {text}, nullptr, fuzz::Reading::kAnySyntax);
+}
+
 void CheckConvert(std::string_view text, const Layout& from, const Layout& to) {
-  const auto result = fuzz::Run(
-      [&] { return layouts::Convert(text, from, to); }, {text});
-  const fuzz::CText read = fuzz::ReadCText(text);
-  const std::size_t count = read.values.size();
+  const auto result = RunLayouts([&] { return layouts::Convert(text, from, to); }, text);
+  const std::optional<conversions::ValueIndex> read = Values(text);
+  if (!read) {
+    fuzz::Check(!result, "a text that FindValues refuses was converted");
+    return;
+  }
+  const std::size_t count = read->size();
   const bool fills = Fills(from, count) && Fills(to, count);
   if (!result) {
-    fuzz::Check(!fills || Refusable(text, read),
+    fuzz::Check(!fills || !OneWidth(text, *read),
                 "a text that fills whole tiles of both layouts was refused");
     return;
   }
   fuzz::Check(fills, "a text that leaves a tile unfilled was converted");
+  if (!OneWidth(text, *read)) return;
 
   // Every byte outside the values stays; each slot of `to` gets the value
   // that holds the same plane and index in `from`.
-  const fuzz::CText converted = fuzz::ReadCText(*result);
-  fuzz::Check(converted.values.size() == count, "the values changed in number");
+  const std::optional<conversions::ValueIndex> converted = Values(*result);
+  fuzz::Check(converted.has_value() && converted->size() == count,
+              "the values changed in number");
   std::map<std::pair<Plane, std::size_t>, std::size_t> source;
   const auto from_order = OrderOf(from, count);
   for (std::size_t i = 0; i < count; ++i) source[from_order[i]] = i;
@@ -95,37 +114,54 @@ void CheckConvert(std::string_view text, const Layout& from, const Layout& to) {
   std::size_t gap = 0;        // where the text in front of the value starts
   std::size_t result_gap = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const fuzz::Span& slot = converted.values[i];
+    const conversions::Value slot = (*converted)[i];
     fuzz::Check(result->substr(result_gap, slot.begin - result_gap) ==
-                    text.substr(gap, read.values[i].begin - gap),
+                    text.substr(gap, (*read)[i].begin - gap),
                 "text between values moved or changed");
-    fuzz::Check(At(*result, slot) == At(text, read.values[source[to_order[i]]]),
+    fuzz::Check(At(*result, slot) == At(text, (*read)[source[to_order[i]]]),
                 "a value went to another slot than its plane and index give");
-    gap = read.values[i].end;
+    gap = (*read)[i].end;
     result_gap = slot.end;
   }
   fuzz::Check(result->substr(result_gap) == text.substr(gap),
               "the text after the last value changed");
 
-  const auto back = fuzz::Run([&] { return layouts::Convert(*result, to, from); },
-                              {*result});
+  const auto back = RunLayouts([&] { return layouts::Convert(*result, to, from); }, *result);
   fuzz::Check(back.has_value() && *back == text,
               "converting back did not give the text");
 }
 
 void CheckSplit(std::string_view text) {
-  const auto result = fuzz::Run([text] { return layouts::Split(text); }, {text});
-  const fuzz::CText read = fuzz::ReadCText(text);
-  if (!result) {
-    const bool odd = std::any_of(
-        read.values.begin(), read.values.end(), [&](const fuzz::Span& v) {
-          return fuzz::Characters(At(text, v).substr(2)) % 2 == 1;
-        });
-    fuzz::Check(odd || Refusable(text, read), "a text of even values was refused");
+  const auto result = RunLayouts([text] { return layouts::Split(text); }, text);
+  const std::optional<conversions::ValueIndex> read = Values(text);
+  if (!read) {
+    fuzz::Check(!result, "a text that FindValues refuses was split");
     return;
   }
-  fuzz::Check(fuzz::ReadCText(*result).values.size() == 2 * read.values.size(),
-              "a value did not become two");
+  if (!result) {
+    const bool odd = std::any_of(read->begin(), read->end(), [&](conversions::Value v) {
+      const std::string_view written = At(text, v);
+      const conversions::Written how = conversions::WrittenOf(written);
+      return how.base == 10 || how.base == 8 ||
+             fuzz::Characters(written.substr(how.prefix,
+                                             written.size() - how.prefix - how.suffix)) %
+                     2 ==
+                 1;
+    });
+    fuzz::Check(odd, "a text of even values was refused");
+    return;
+  }
+  // Halves of a value that is no number ("0xgh") may be read as numbers too
+  // large for its array's type: the halves are read only where they can be.
+  const std::optional<conversions::ValueIndex> halves = Values(*result);
+  fuzz::Check(!halves || halves->size() == 2 * read->size(), "a value did not become two");
+  // Where the values are the "0x" values anywhere, joining gives the text
+  // back.
+  const fuzz::CText hex = fuzz::ReadCText(text);
+  if (hex.values.size() != read->size() || !hex.refused.empty()) return;
+  for (std::size_t i = 0; i < read->size(); ++i) {
+    if (hex.values[i].begin != (*read)[i].begin || hex.values[i].end != (*read)[i].end) return;
+  }
   const auto joined = fuzz::Run(
       [&] { return conversions::JoinBytePairs(*result); }, {*result});
   fuzz::Check(joined.has_value() && *joined == text,

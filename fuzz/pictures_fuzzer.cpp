@@ -40,8 +40,13 @@ preview::Options DrawOptions(FuzzedDataProvider& data) {
 std::string DrawText(FuzzedDataProvider& data, std::size_t count, int bits) {
   static constexpr std::string_view kSeparators[] = {
       ",", ", ", ",\r\n  ", " , ", ", /* 0x00 */ ", ",\n  // 0x12, };\n  "};
-  std::string text = data.ConsumeBool() ? "const unsigned char icon_10x10[] = {\r\n  " : "{";
   const int top_bits = bits > 0 ? bits : 16;
+  // Without a type, or with one that holds the values.
+  std::string text = !data.ConsumeBool() ? "{"
+                     : top_bits <= 8     ? "const unsigned char icon_10x10[] = {\r\n  "
+                     : top_bits <= 16    ? "const uint16_t icon_10x10[] = {\r\n  "
+                     : top_bits <= 32    ? "const uint32_t icon_10x10[] = {\r\n  "
+                                         : "const uint64_t icon_10x10[] = {\r\n  ";
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) text += fuzz::Pick(data, kSeparators);
     const int used = data.ConsumeIntegralInRange(0, top_bits);

@@ -480,9 +480,10 @@ std::string Split(std::string_view text) {
           ? text.substr(values[0].end, separator_end - values[0].end)
           : std::string_view(",");
 
-  // Each value gains a separator and a marker, which go in together.
-  const std::string joint = std::string(separator) + std::string(kMarker);
-  std::string result(text.size() + values.size() * joint.size(), '\0');
+  // Each value gains a separator, and its marker once more: at most a
+  // suffix, a separator and a prefix of 2 bytes and the "0" an "h" value may
+  // need in front of a letter.
+  std::string result(text.size() + values.size() * (separator.size() + 4), '\0');
   char* out = result.data();
   char* const out_end = out + result.size();
   // The result is written from the front: a piece of a few bytes goes as 16,
@@ -496,6 +497,8 @@ std::string Split(std::string_view text) {
     }
     out += size;
   };
+  // The joint of a "0x" value: the separator and the marker.
+  const std::string joint = std::string(separator) + std::string(kMarker);
   char joint_bytes[kMove] = {};
   joint.copy(joint_bytes, kMove);
   const char* const joint_from = joint.size() <= kMove ? joint_bytes : joint.data();
@@ -508,29 +511,56 @@ std::string Split(std::string_view text) {
     for (std::size_t k = 0; k < count; ++k) run[k] = values[first + k];
     for (std::size_t k = 0; k < count; ++k) {
       const conversions::Value value = run[k];
-      const std::size_t own = value.begin + kMarker.size();
-      const std::string_view digits(text.data() + own, value.end - own);
+      const std::string_view written = text.substr(value.begin, value.end - value.begin);
+      const bool hex_0x = written[0] == '0' && written.size() >= 2 && written[1] == 'x';
+      const conversions::Written how =
+          hex_0x ? conversions::Written{16, 2, 0, false} : conversions::WrittenOf(written);
+      const auto refuse = [&](const std::string& why) -> void {
+        throw ConversionError("Value " + std::to_string(first + k + 1) + " (" +
+                                  conversions::Excerpt(written) + ") " + why,
+                              Place{conversions::Input::kText, value.begin, value.end});
+      };
+      if (how.base == 10) {
+        refuse("is decimal, and a decimal number's digits can't be cut into two numbers; "
+               "write it in hex or binary.");
+      }
+      if (how.base == 8) {
+        refuse("is octal, and its digits of 3 bits can't be cut into two numbers of half "
+               "the width; write it in hex or binary.");
+      }
+      const std::size_t own = value.begin + how.prefix;
+      const std::string_view digits(text.data() + own, value.end - how.suffix - own);
       // A value's width counts characters by the conversions' rule: its two
       // halves meet exactly where the count is even.
       const auto [low, high] = conversions::SplitHalves(digits);
       if (low.size() + high.size() != digits.size()) {
         const std::size_t characters =
             conversions::Locate(digits, digits.size(), digits.size()).begin.column - 1;
-        throw ConversionError(
-            "Value " + std::to_string(first + k + 1) + " (" +
-                conversions::Excerpt(text.substr(value.begin, value.end - value.begin)) +
-                ") has " + std::to_string(characters) +
-                (characters == 1 ? " digit" : " digits") +
-                ", an odd number, so it can't be split into two values of equal width.",
-            Place{conversions::Input::kText, value.begin, value.end});
+        refuse("has " + std::to_string(characters) + (characters == 1 ? " digit" : " digits") +
+               ", an odd number, so it can't be split into two values of equal width.");
       }
       const std::size_t cut = own + low.size();
       put(text.data() + copied, text.size() - copied, cut - copied);
-      put(joint_from, joint.size() <= kMove ? kMove : joint.size(), joint.size());
+      if (hex_0x) {
+        put(joint_from, joint.size() <= kMove ? kMove : joint.size(), joint.size());
+      } else {
+        // The first half gets the suffix, the second the marker: "$3C,$42",
+        // "0011b,1100b". An "h" value starts with a decimal digit.
+        const std::string_view suffix = written.substr(written.size() - how.suffix);
+        std::string piece = std::string(suffix) + std::string(separator);
+        const bool h = how.suffix > 0 && how.base == 16;
+        if (h) {
+          if (high[0] > '9') piece += '0';
+        } else {
+          piece += written.substr(0, how.prefix);
+        }
+        put(piece.data(), piece.size(), piece.size());
+      }
       copied = cut;
     }
   }
   put(text.data() + copied, text.size() - copied, text.size() - copied);
+  result.resize(static_cast<std::size_t>(out - result.data()));
   return result;
 }
 

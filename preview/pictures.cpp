@@ -423,21 +423,32 @@ std::string Repaint(std::string_view text, const Image& picture, const layouts::
   std::vector<std::uint64_t> numbers(read.numbers.size());
   Gather(picture.pixels.data(), layout, g, options, read.numbers.data(), numbers);
 
-  // The case of values of digits alone: that of the first value with a
-  // letter, found when first needed.
+  // Where each value's digits stand: between its marker and its suffix.
+  const auto digits_of = [&text](const conversions::Value& value) {
+    const conversions::Written how =
+        conversions::WrittenOf(text.substr(value.begin, value.end - value.begin));
+    return std::pair{value.begin + how.prefix, value.end - how.suffix};
+  };
+  // The case of hex values of digits alone: that of the first hex value with
+  // a letter, found when first needed.
   int text_case = -1;  // -1: not yet known; else 1 upper, 0 lower
-  const auto upper_case = [&](const conversions::Value& value) {
-    for (std::size_t at = value.begin + 2; at < value.end; ++at) {
-      if (text[at] >= 'A' && text[at] <= 'F') return true;
-      if (text[at] >= 'a' && text[at] <= 'f') return false;
+  const auto letter_case = [&text](std::size_t begin, std::size_t end) {
+    for (std::size_t at = begin; at < end; ++at) {
+      if (text[at] >= 'A' && text[at] <= 'F') return 1;
+      if (text[at] >= 'a' && text[at] <= 'f') return 0;
     }
+    return -1;
+  };
+  const auto upper_case = [&](std::size_t begin, std::size_t end) {
+    if (const int own = letter_case(begin, end); own >= 0) return own == 1;
     if (text_case < 0) {
       text_case = 0;
       for (const conversions::Value other : read.values) {
-        const auto letter = std::find_if(text.begin() + other.begin + 2, text.begin() + other.end,
-                                         [](char c) { return c > '9'; });
-        if (letter != text.begin() + other.end) {
-          text_case = *letter <= 'F' ? 1 : 0;
+        const std::string_view written = text.substr(other.begin, other.end - other.begin);
+        if (conversions::WrittenOf(written).base != 16) continue;
+        const auto [b, e] = digits_of(other);
+        if (const int found = letter_case(b, e); found >= 0) {
+          text_case = found;
           break;
         }
       }
@@ -445,13 +456,27 @@ std::string Repaint(std::string_view text, const Image& picture, const layouts::
     return text_case == 1;
   };
 
-  std::string result(text);
+  // Hex, binary and octal digits are written over in place; a decimal
+  // number gets the digits it needs.
+  std::string result;
+  result.reserve(text.size());
+  std::size_t copied = 0;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const std::uint64_t number = numbers[i];
     if (number == read.numbers[i]) continue;
     const conversions::Value value = read.values[i];
-    const std::size_t digits = value.end - value.begin - 2;
-    if (digits < 16 && (number >> (4 * digits)) != 0) {
+    const std::string_view written = text.substr(value.begin, value.end - value.begin);
+    const conversions::Written how = conversions::WrittenOf(written);
+    const auto [begin, end] = digits_of(value);
+    result.append(text.substr(copied, begin - copied));
+    copied = end;
+    if (how.base == 10) {
+      result += std::to_string(number);
+      continue;
+    }
+    const unsigned shift = how.base == 16 ? 4 : how.base == 8 ? 3 : 1;
+    const std::size_t digits = end - begin;
+    if (digits * shift < 64 && (number >> (shift * digits)) != 0) {
       char hex[24];
       std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(number));
       throw PreviewError(model::NameOf(text, i, value) + " has " + std::to_string(digits) +
@@ -459,13 +484,30 @@ std::string Repaint(std::string_view text, const Image& picture, const layouts::
                              ", the number the picture gives it.",
                          Place{Input::kText, value.begin, value.end});
     }
-    const char* const hex = upper_case(value) ? "0123456789ABCDEF" : "0123456789abcdef";
+    const char* const alphabet = how.dots       ? ".#"
+                                 : how.base != 16 ? "01234567"
+                                 : upper_case(begin, end) ? "0123456789ABCDEF"
+                                                          : "0123456789abcdef";
+    const std::size_t at = result.size();
+    result.append(text.substr(begin, digits));
     for (std::size_t j = 0; j < digits; ++j) {
-      const std::uint64_t nibble = j < 16 ? (number >> (4 * j)) & 15 : 0;
-      char& c = result[value.end - 1 - j];
-      if (model::kDigitValue[static_cast<unsigned char>(c)] != nibble) c = hex[nibble];
+      const std::uint64_t digit = shift * j < 64 ? (number >> (shift * j)) & ((1u << shift) - 1) : 0;
+      char& c = result[at + digits - 1 - j];
+      const bool same = how.dots ? (c == '#') == (digit == 1)
+                                 : model::kDigitValue[static_cast<unsigned char>(c)] == digit;
+      if (!same) c = alphabet[digit];
+    }
+    // An "h" value must start with a decimal digit, or the assembler reads a
+    // name.
+    if (how.base == 16 && how.suffix > 0 && how.prefix == 0 && result[at] > '9') {
+      throw PreviewError(model::NameOf(text, i, value) + " would start with a letter for " +
+                             "the number the picture gives it, and be read as a name; write "
+                             "it with a leading zero (" + conversions::Excerpt("0" + std::string(written)) +
+                             ").",
+                         Place{Input::kText, value.begin, value.end});
     }
   }
+  result.append(text.substr(copied));
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "preview/preview.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "model.h"
@@ -27,26 +28,42 @@ std::string IsOrAre(std::uint64_t count, const char* noun) {
 
 Place PlaceOf(const Value& value) { return Place{Input::kText, value.begin, value.end}; }
 
-// A value read as a number, with its count of significant digits (those after
-// any leading zeros); the number holds only the last 16 of them.
+// A value read as a number, with its count of significant bits (those after
+// any leading zeros); the number holds only the last 64 of them.
 struct Number {
   std::uint64_t value = 0;
-  std::size_t significant_digits = 0;
+  std::size_t significant_bits = 0;
 };
 
 Number Read(std::string_view text, std::size_t index, const Value& value) {
   Number number;
+  const std::string_view written = text.substr(value.begin, value.end - value.begin);
+  const conversions::Written how = conversions::WrittenOf(written);
+  if (how.base != 16 || how.prefix != 2) {
+    // Every other form was read as a number of its form already.
+    if (!conversions::NumberOf(written, number.value)) {
+      number.significant_bits = kMaxBits + 1;  // more than 64 bits
+    } else {
+      number.significant_bits = static_cast<std::size_t>(std::bit_width(number.value));
+    }
+    return number;
+  }
+  // "0x" and its own characters, which may be any.
   bool digits = value.end - value.begin > 2;  // "0x" alone is no number at all
+  std::size_t significant_digits = 0;
   for (std::size_t at = value.begin + 2; at < value.end; ++at) {
     const std::uint8_t digit = model::kDigitValue[static_cast<unsigned char>(text[at])];
     if (digit == model::kNoDigit) digits = false;
-    if (number.significant_digits > 0 || digit != 0) ++number.significant_digits;
+    if (significant_digits > 0 || digit != 0) ++significant_digits;
     number.value = (number.value << 4) | digit;
   }
   if (!digits) {
     throw PreviewError(model::NameOf(text, index, value) + " is not a hexadecimal number.",
                        PlaceOf(value));
   }
+  number.significant_bits = significant_digits > kMaxDigits
+                                ? kMaxBits + 1
+                                : static_cast<std::size_t>(std::bit_width(number.value));
   return number;
 }
 
@@ -119,32 +136,35 @@ Numbers ReadNumbers(std::string_view text, const Options& options) {
   }
 
   out.numbers.resize(values.size());
-  std::size_t widest = 0;  // index of the value with the most digits
-  std::size_t widest_size = 0;
-  // The first value with more significant digits than any bits hold.
+  std::size_t widest = 0;  // index of the value of the most bits
+  int widest_bits = 0;
+  // The first value with more significant bits than any bits hold.
   std::size_t first_too_long = values.size();
   for (std::size_t i = 0; i < values.size(); ++i) {
     const Value value = values[i];
     const Number number = Read(text, i, value);
     out.numbers[i] = number.value;
-    if (number.significant_digits > kMaxDigits && first_too_long == values.size()) {
+    if (number.significant_bits > static_cast<std::size_t>(kMaxBits) &&
+        first_too_long == values.size()) {
       first_too_long = i;
     }
-    if (value.end - value.begin > widest_size) {
-      widest = i;
-      widest_size = value.end - value.begin;
+    if (options.bits == 0) {
+      if (const int bits = values.bits(i); bits > widest_bits) {
+        widest = i;
+        widest_bits = bits;
+      }
     }
   }
   int bits = options.bits;
   if (bits == 0) {
-    const std::size_t digits = values[widest].end - values[widest].begin - 2;
-    if (digits > kMaxDigits) {
-      throw PreviewError(NameOf(text, widest, values[widest]) + " has " +
-                             std::to_string(digits) +
+    if (widest_bits > kMaxBits) {
+      const Value value = values[widest];
+      const std::size_t digits = value.end - value.begin - 2;
+      throw PreviewError(NameOf(text, widest, value) + " has " + std::to_string(digits) +
                              " digits; the preview draws values of at most 16 digits (64 bits).",
-                         PlaceOf(values[widest]));
+                         PlaceOf(value));
     }
-    bits = static_cast<int>(4 * digits);
+    bits = widest_bits;
   }
   const std::uint64_t too_wide = bits >= kMaxBits ? 0 : ~std::uint64_t{0} << bits;
   for (std::size_t i = 0; i < values.size(); ++i) {

@@ -26,6 +26,7 @@
   // what the row or the layout conversion that made it gives (null: one
   // plane).
   let resultLayout = null;
+  let resultBits = null;  // set by a split, for the result's drawing
   // The preview's pending redraw.
   let redrawTimer = 0;
   // The image the preview shows, one pixel a pixel, or null.
@@ -213,13 +214,20 @@
   // and shows its result in Text7 or its refusal. A refusal empties Text7,
   // unless Text7 is what was converted: its value at fault is shown there.
   // `layout` is the result's, for the preview (null: one plane).
-  async function convert(section, call, layout, source) {
+  // `bits`: the bits per value to draw the result at, where the conversion
+  // changed them (a split halves them); null where it did not.
+  async function convert(section, call, layout, source, bits = null) {
     clearRefusals();
     if (!(await ready)) return;
     const outcome = call(api);
     if (outcome.sentence === undefined) {
       setResult(outcome.result, outcome.values);
       resultLayout = layout;
+      // Bits that a split set give way to auto with the next result.
+      if ($('PreviewSource').value === 'Text7' && (bits !== null || resultBits !== null)) {
+        $('Bits').value = bits ? String(bits) : '';
+      }
+      resultBits = bits;
     } else {
       if (source !== 'Text7') {
         setResult('');
@@ -277,12 +285,15 @@
     return (source === 'Text7' && resultLayout) || api.planesLayouts[0];
   }
 
-  // The halves draw the same picture, in the split layout.
+  // The halves draw the same picture, in the split layout, at half the
+  // bits: a split leaves an array's type, which would say the old width.
   async function onSplitValuesClick() {
     if (!(await ready)) return;
     const source = layoutSource();
     const layout = api.splitLayout(layoutOf(source)) ?? api.planesLayouts[0];
-    convert(layoutSection, (a) => a.split($(source).value), layout, source);
+    const drawn = shownImage && $('PreviewSource').value === source ? shownImage.bits : 0;
+    const bits = drawn > 0 && drawn % 2 === 0 ? drawn / 2 : null;
+    convert(layoutSection, (a) => a.split($(source).value), layout, source, bits);
   }
 
   // A layout that can't be used: said under the section, with the focus on

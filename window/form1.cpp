@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <initializer_list>
@@ -276,7 +277,7 @@ void Form1::Command3_Click() {
 void Form1::ShowResult(
     const std::function<std::string(const std::string& text,
                                     const std::string& mask)>& convert,
-    const QString& layout, Source text, Source mask) {
+    const QString& layout, Source text, Source mask, int bits) {
   QString sentence;
   Source at_fault{};
   std::optional<conversions::Place> place;
@@ -297,8 +298,11 @@ void Form1::ShowResult(
       Text7->setFocus();
       Text7->selectAll();
       text7_layout_ = layout;
+      // Bits that a split set give way to auto with the next result.
+      const int shown_bits = bits >= 0 ? bits : text7_bits_ >= 0 ? 0 : -1;
+      text7_bits_ = bits;
       if (Preview && Preview->isVisible() && Preview->field() == Text7) {
-        Preview->Follow(Text7, SourceOf(Text7).name(), layout);
+        Preview->Follow(Text7, SourceOf(Text7).name(), layout, shown_bits);
       }
       return;
     } catch (const conversions::ConversionError& error) {
@@ -383,8 +387,8 @@ void Form1::ShowAsPixels_Triggered() {
     // Typing goes on in the field while the preview follows it.
     Preview->setAttribute(Qt::WA_ShowWithoutActivating);
   }
-  Preview->Follow(field, SourceOf(field).name(),
-                  LayoutOf(field));
+  Preview->Follow(field, SourceOf(field).name(), LayoutOf(field),
+                  field == Text7 && Preview->field() != Text7 ? text7_bits_ : -1);
   Preview->show();
   Preview->raise();
 }
@@ -412,9 +416,21 @@ void Form1::ConvertLayout_Triggered() {
 
 void Form1::SplitValues_Triggered() {
   auto* field = qobject_cast<QLineEdit*>(sender()->parent());
+  // Half the bits the values were drawn at draw the same picture: a split
+  // leaves an array's type, which would say the old width.
+  int bits = 0;
+  if (Preview && Preview->field() == field) {
+    bits = Preview->bitsDrawn();
+  } else {
+    try {
+      const conversions::ValueIndex values = conversions::FindValues(Read(field));
+      for (std::size_t i = 0; i < values.size(); ++i) bits = std::max(bits, values.bits(i));
+    } catch (const conversions::ConversionError&) {
+    }
+  }
   ShowResult([](const std::string& text, const std::string&) {
     return layouts::Split(text);
-  }, SplitLayout(LayoutOf(field)), SourceOf(field));
+  }, SplitLayout(LayoutOf(field)), SourceOf(field), {}, bits % 2 == 0 ? bits / 2 : -1);
 }
 
 void Form1::LayoutWindow_GoPressed() {

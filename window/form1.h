@@ -53,10 +53,12 @@ class Form1 : public QWidget {
   // field it lies in, `text` for Input::kText and `mask` for Input::kMask,
   // or a control the ChoiceError names has the focus. The busy cursor shows
   // while `convert` runs. No exception leaves this function.
+  // `bits` are the bits per value to draw the result at, where the
+  // conversion changed them (a split halves them); -1 where it did not.
   void ShowResult(
       const std::function<std::string(const std::string& text,
                                       const std::string& mask)>& convert,
-      const QString& layout, Source text, Source mask = {});
+      const QString& layout, Source text, Source mask = {}, int bits = -1);
   // The layout that `field`'s text is drawn in: the preview's, where it
   // follows the field; else the last result's for Text7, one plane for the
   // others.
@@ -90,6 +92,7 @@ class Form1 : public QWidget {
   PreviewWindow* Preview = nullptr;  // made when first asked for
   LayoutWindow* Layouts = nullptr;   // made when first asked for
   QString text7_layout_;  // of the last result: interleaved2 after row 2, ...
+  int text7_bits_ = -1;   // ... and its bits per value, where a split set them
 };
 
 #endif  // SPRITECONV_WINDOW_FORM1_H_

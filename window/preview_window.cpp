@@ -262,7 +262,7 @@ QString PreviewWindow::DefaultLayout() {
 }
 
 void PreviewWindow::Follow(QLineEdit* field, const QString& name,
-                           const QString& layout) {
+                           const QString& layout, int bits) {
   if (field_ != field) {
     if (field_) disconnect(field_, nullptr, this, nullptr);
     field_ = field;
@@ -274,6 +274,8 @@ void PreviewWindow::Follow(QLineEdit* field, const QString& name,
     // One drawing for the whole change, below.
     const QSignalBlocker blocker(layout_);
     layout_->setEditText(layout);
+    const QSignalBlocker bits_blocker(bits_);
+    if (bits >= 0) bits_->setValue(bits);
   }
   Redraw();
 }

@@ -46,9 +46,13 @@ class PreviewWindow : public QWidget {
   static QString DefaultLayout();
 
   // Follows `field`, called `name` in the title, from now on, drawn in
-  // `layout` (a name or a pattern: "interleaved2m", "0,1/8"); the other options
-  // stay as they are. Draws its text at once.
-  void Follow(QLineEdit* field, const QString& name, const QString& layout);
+  // `layout` (a name or a pattern: "interleaved2m", "0,1/8") and, where
+  // `bits` is 0 or more, at `bits` bits per value (0: auto); the other
+  // options stay as they are. Draws its text at once.
+  void Follow(QLineEdit* field, const QString& name, const QString& layout, int bits = -1);
+
+  // The bits per value of the last drawing; 0 where nothing is drawn.
+  int bitsDrawn() const { return image_.isNull() ? 0 : bits_drawn_; }
 
   // The field followed, or null.
   QLineEdit* field() const { return field_; }

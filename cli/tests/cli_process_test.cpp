@@ -439,11 +439,14 @@ std::vector<Case> Cases() {
        Exactly(Refusal("tiles.h:1:2", [] {
          layouts::Convert("{0x1,\n0x2};", layouts::Parse("nes"), layouts::Parse("gb"));
        }))},
-      {"ConvertRefusesAnUpperCaseX", {"convert", "--from", "planar2", "--to", "interleaved2"},
-       {}, "{0xab,0xcd,\r\n0XEF,0x12};", 1, Exactly(""),
-       Exactly(Refusal("<stdin>:2:1", [] {
-         layouts::Convert("{0xab,0xcd,\r\n0XEF,0x12};", layouts::Parse("planar2"),
-                          layouts::Parse("interleaved2"));
+      {"ConvertMovesAnUpperCaseX", {"convert", "--from", "planar2", "--to", "interleaved2"},
+       {}, "{0xab,0xcd,\r\n0XEF,0x12};", 0, Exactly("{0xab,0XEF,\r\n0xcd,0x12};\n"),
+       Exactly("")},
+      {"ConvertRefusesANumberTooLarge", {"convert", "--from", "planar2", "--to", "interleaved2"},
+       {}, "Tiles:\r\n\t.byte $ab,$cd\r\n\t.byte 256,$12\r\n", 1, Exactly(""),
+       Exactly(Refusal("<stdin>:3:8", [] {
+         layouts::Convert("Tiles:\r\n\t.byte $ab,$cd\r\n\t.byte 256,$12\r\n",
+                          layouts::Parse("planar2"), layouts::Parse("interleaved2"));
        }))},
       {"SplitFile", {"split", "words.h"}, {{"words.h", "w[] = {0xABCD, 0x1234};\r\n"}}, "", 0,
        Exactly("w[] = {0xAB, 0xCD, 0x12, 0x34};\r\n"), Exactly("")},

@@ -322,11 +322,6 @@ TEST(Conversions, RefuseWithAPlainSentenceAndThePlace) {
          return std::string();
        },
        {"Value 1 is empty"}, {kText, 0, 2}},
-      {"values found one by one, a stray 0X", [] {
-         FindValues("0xC0002000,0XE0002000,0XFFFFE000");
-         return std::string();
-       },
-       {"Value 2 (0XE0002000)"}, {kText, 11, 21}},
       {"values found one by one, one glued to a byte-order mark", [] {
          FindValues("0xC000,\ufeff0xE000");
          return std::string();
@@ -447,7 +442,7 @@ TEST(FindValues, FindsValuesByTheRulesOfCText) {
       {"a[] = {0xab, /* 0x00 */ 0xcd};", {{7, 11}, {24, 28}}},
       {"icon_10x10[] = {0x07};", {{16, 20}}},
       {"0xab0xcd // 0x12", {{0, 8}}},
-      {"{0x12 /* 0X34 */, t_0X1, 0x0X2}", {{1, 5}, {25, 30}}},
+      {"0x12 /* 0X34 */, t_0X1, 0x0X2", {{0, 4}, {24, 29}}},
       {"0xÀ1,", {{0, 5}}},  // "À" is C3 80
       {"0xé0x12, /* é0x1 */ icon_10x10", {{0, 8}}},
   };
@@ -755,12 +750,6 @@ TEST_F(Fixtures, Refused) {
        [](std::string_view t) { return InterleavePlanes(t); }, "0XE0002000"},
       {"runner_mask_mixed_case.h",
        [](std::string_view t) { return InterleavePlanes("{0x1,0x2};{0x3,0x4};", t); },
-       "0XE0002000"},
-      {"runner_mask_mixed_case.h",
-       [](std::string_view t) {
-         FindValues(t);
-         return std::string();
-       },
        "0XE0002000"},
       // One array halved: its long head comment moves the middle, and layer 2
       // gets more values than layer 1; the first without a partner is shown.

@@ -29,6 +29,18 @@ void ExpectJoinAgrees(std::string_view text) {
   }
 }
 
+// FindValues by blocks, where it reads the text, as by tokens.
+void ExpectFindAgrees(std::string_view text) {
+  if (const std::optional<conversions::ValueIndex> fast =
+          paths::FindValuesByBlocks(text, conversions::Input::kText)) {
+    EXPECT_EQ(conversions::tests::Reading(text, *fast),
+              conversions::tests::Reading(text, [&] {
+                return paths::FindValuesByTokens(text, conversions::Input::kText);
+              }))
+        << testing::PrintToString(std::string(text));
+  }
+}
+
 void ExpectInterleaveAgrees(std::string_view layers, const std::string_view* mask) {
   if (const std::optional<std::string> fast = paths::InterleavePlanesByBlocks(layers, mask)) {
     EXPECT_EQ(*fast,
@@ -66,6 +78,8 @@ TEST(Paths, ExportsGoByBlocks) {
     const std::optional<std::string> fast = paths::JoinBytePairsByBlocks(text);
     ASSERT_TRUE(fast.has_value());
     EXPECT_EQ(*fast, paths::JoinBytePairsByTokens(text));
+    ASSERT_TRUE(paths::FindValuesByBlocks(text, conversions::Input::kText).has_value());
+    ExpectFindAgrees(text);
   }
 
   const std::string mask = Export("mask[] = {", 40, 2, 'A');
@@ -107,11 +121,14 @@ std::string Rows(std::string_view head, int rows) {
 // What a fault or a rarer form is made of, and what the usual text holds.
 constexpr std::string_view kInsertions[] = {
     "0x", "0X12", "0xab,", "0xab", "0xé", "0xé1", ",", "};", "{", "/*", "*/", "//",
-    "/* c */", "\r\n", "\n", "é", "日", "a", " "};
+    "/* c */", "\r\n", "\n", "é", "日", "a", " ",
+    // What the reader of every syntax tells apart.
+    "60", "0b01", "B01", "$3C", "#", "\n#if 1\n", "=", "[16]", "\n.byte ", "\ndb $1,"};
 
 // What may stand in place of a value, which keeps the count of values: faults
 // and values of other widths, in bytes or in characters.
-constexpr std::string_view kValues[] = {"0x", "0X12", "0xé", "0xé1", "0x1", "0xabc", "0x_9"};
+constexpr std::string_view kValues[] = {"0x",   "0X12", "0xé", "0xé1", "0x1",
+                                        "0xabc", "0x_9", "60",  "W",    "0x1ff"};
 
 // Markers, comment openers and closers, closers, CR LF and multi-byte
 // characters at every place within a block: the usual text, moved along a
@@ -131,6 +148,8 @@ TEST(Paths, EveryPieceAtEveryByte) {
     const std::optional<std::string> joined = paths::JoinBytePairsByBlocks(text);
     ASSERT_TRUE(joined.has_value());
     EXPECT_EQ(*joined, paths::JoinBytePairsByTokens(text));
+    ASSERT_TRUE(paths::FindValuesByBlocks(text, conversions::Input::kText).has_value());
+    ExpectFindAgrees(text);
 
     const std::string layers = Shift(count) + layer1 + Shift(count) + layer2;
     const std::string shifted_mask = Shift(count) + mask;
@@ -147,7 +166,11 @@ TEST(Paths, EveryPieceAtEveryByte) {
       };
       // At every byte after the first line comment.
       const std::size_t from = count + 3;
-      for (std::size_t at = from; at <= text.size(); ++at) ExpectJoinAgrees(inserted(text, at));
+      for (std::size_t at = from; at <= text.size(); ++at) {
+        const std::string changed = inserted(text, at);
+        ExpectJoinAgrees(changed);
+        ExpectFindAgrees(changed);
+      }
       for (std::size_t at = from; at <= layers.size(); ++at) {
         ExpectInterleaveAgrees(inserted(layers, at), &mask_view);
       }
@@ -169,7 +192,10 @@ TEST(Paths, EveryPieceAtEveryByte) {
           check(std::string(text).replace(at, 9, pair));
         }
       };
-      each_replaced(text, [](const std::string& changed) { ExpectJoinAgrees(changed); });
+      each_replaced(text, [](const std::string& changed) {
+        ExpectJoinAgrees(changed);
+        ExpectFindAgrees(changed);
+      });
       each_replaced(layers, [&mask_view](const std::string& changed) {
         ExpectInterleaveAgrees(changed, &mask_view);
       });
@@ -199,7 +225,8 @@ TEST(Paths, EmptyValueAtTheEnd) {
 constexpr std::string_view kPieces[] = {
     "0xab", "0xcd", "0x1", "0x1234", "0xé1", "0x", "0X12", "};", "{", "/*", "*/",
     "//", "/* 0x12 }; */", "// 0x1 };\n", ",", ", ", ",\r\n  ", "\n", " ", ";", "a",
-    "_", "日", "\t", "0x0x", "}", "layer[] = {", "};\n"};
+    "_", "日", "\t", "0x0x", "}", "layer[] = {", "};\n",
+    "60", "unsigned char t[] = {", "=", "\n.byte ", "\n#define X 0x1\n", ".w = ", "$1"};
 
 // Texts of random pieces, and well-formed arrays with now and then a piece
 // that may spoil them, around every block boundary: the two ways agree.
@@ -229,6 +256,7 @@ TEST(Paths, RandomTextsAgree) {
       text = array(count);
     }
     ExpectJoinAgrees(text);
+    ExpectFindAgrees(text);
 
     const std::string layers = below(3) == 0 ? text : array(count) + array(count);
     const std::string mask = below(4) == 0 ? text : array(count);

@@ -125,7 +125,8 @@ inline Values Planar(const Image& image, unsigned planes) {
 // The values as a tile exporter writes them: upper-case digits, CR LF line
 // ends, 8 values to a line and a comment over every 16.
 inline std::string Exported(const Values& values, int digits) {
-  std::string text = "const unsigned char tiles[] = {\r\n";
+  std::string text = digits <= 2 ? "const unsigned char tiles[] = {\r\n"
+                                 : "const unsigned short tiles[] = {\r\n";
   char value[16];
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i % 16 == 0) {

@@ -258,6 +258,15 @@ TEST(Convert, MovesOnlyTheValues) {
        "const unsigned char t[] = {\r\n  /* Tile 0x00 */\r\n"
        "  0x00,0x10,0x01,0x11,0x02,0x12,0x03,0x13,\r\n"
        "  0x04,0x14,0x05,0x15,0x06,0x16,0x07,0x17\r\n};\r\n"},
+      // Values of every form move as they are written, "0X" too.
+      {"{0x11,0X22,0x33,0x44};", "planar2", "interleaved2", "{0x11,0x33,0X22,0x44};"},
+      {"Tiles:\n\t.byte $11,%00100010 ; row 0\n\t.byte 51,0C4h\n", "planar2",
+       "interleaved2", "Tiles:\n\t.byte $11,51 ; row 0\n\t.byte %00100010,0C4h\n"},
+      {"const uint8_t t[] = {0b0001, B0010, 3, 04};", "0;1", "0,1",
+       "const uint8_t t[] = {0b0001, 3, B0010, 04};"},
+      // Numbers outside the initialisers stay.
+      {"#define W 0x10\nconst char t[W] = {0x1, 0x2}; // 0x3\nint n = 0x4;", "0;1", "0,1",
+       "#define W 0x10\nconst char t[W] = {0x1, 0x2}; // 0x3\nint n = 0x4;"},
       // The same order under two names changes nothing.
       {"{0x1,0x2,0x3,0x4};", "interleaved2", "0,1/2", "{0x1,0x2,0x3,0x4};"},
       {"{0x1,0x2,0x3,0x4};", "st4", "0,1,2,3/1", "{0x1,0x2,0x3,0x4};"},
@@ -320,11 +329,14 @@ TEST(ConvertAndSplit, RefuseWithASentenceAndThePlace) {
        {"Value 2 is empty"}, 6, 8},
       {"an unclosed comment", "{0x1,0x2 /* };", "planar2", "interleaved2",
        {"never closed"}, 9, 11},
-      {"values written 0X", "{0X12,0X34};", "planar2", "interleaved2",
-       {"lower-case \"0x\""}, 1, 5},
-      // One stray value would otherwise stay where it is while the rest move.
-      {"one value written 0X among 0x", "{0x11,0X22,0x33,0x44};", "planar2",
-       "interleaved2", {"Value 2 (0X22)", "lower-case \"0x\""}, 6, 10},
+      {"no number of its form", "\t.byte $11,$2G\n", "planar2", "interleaved2",
+       {"Value 2 ($2G) is no number"}, 11, 14},
+      {"C arrays and assembler data both", "a[] = {0x1,0x2};\n\tdb $3,$4\n", "planar2",
+       "interleaved2", {"both a C array (on line 1)", "\"db\" on line 2"}, 18, 20},
+      {"split: a decimal value", "{0x1234, 60};", "", "",
+       {"Value 2 (60) is decimal"}, 9, 11},
+      {"split: an odd number of binary digits", "\t.byte %011\n", "", "",
+       {"Value 1 (%011) has 3 digits, an odd number"}, 7, 11},
       {"an odd number of digits", "{0xab, 0xabc};", "", "",
        {"Value 2 (0xabc) has 3 digits, an odd number"}, 7, 12},
       {"a value of one digit", "{0x1};", "", "",
@@ -408,8 +420,8 @@ TEST(Split, HalvesEveryValueAndJoiningGivesTheTextBack) {
        "  /* Tile 0x00 */\r\n  0x3C7E, 0x4242,\r\n};\r\n",
        "static const unsigned short icon_10x10[] = {\r\n"
        "  /* Tile 0x00 */\r\n  0x3C, 0x7E, 0x42, 0x42,\r\n};\r\n"},
-      {"unsigned char x[] = {\n  0xab12, 0xcd34\n};\nunsigned int x_len = 4;\n",
-       "unsigned char x[] = {\n  0xab, 0x12, 0xcd, 0x34\n};\nunsigned int x_len = 4;\n"},
+      {"unsigned short x[] = {\n  0xab12, 0xcd34\n};\nunsigned int x_len = 4;\n",
+       "unsigned short x[] = {\n  0xab, 0x12, 0xcd, 0x34\n};\nunsigned int x_len = 4;\n"},
       {"", ""},
       {"no values", "no values"},
   };
@@ -418,6 +430,19 @@ TEST(Split, HalvesEveryValueAndJoiningGivesTheTextBack) {
     const std::string split = Split(c.text);
     EXPECT_EQ(split, c.expected);
     EXPECT_EQ(conversions::JoinBytePairs(split), c.text);
+  }
+  // Every form of hex and binary keeps its marker on both halves.
+  const Case forms[] = {
+      {"\t.word $3C42, %0011110001000010\n", "\t.word $3C, $42, %00111100, %01000010\n"},
+      {"\tdw 3C42h,0C342h,12ABh,#1234\n", "\tdw 3Ch,42h,0C3h,42h,12h,0ABh,#12,#34\n"},
+      {"\tdw 0011110001000010b\n", "\tdw 00111100b,01000010b\n"},
+      {"\t!word %..####....#....#\n", "\t!word %..####..,%..#....#\n"},
+      {"const uint16_t t[] = {0b0011110001000010, B0011, 0X3C42};",
+       "const uint16_t t[] = {0b00111100, 0b01000010, B00, B11, 0X3C, 0X42};"},
+  };
+  for (const Case& c : forms) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Split(c.text), c.expected);
   }
 }
 

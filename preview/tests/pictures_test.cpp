@@ -61,7 +61,11 @@ class Random {
 // `upper`, some values with a leading zero more than needed when `padded`.
 std::string ExportedText(std::size_t count, int digits, int bits, bool upper, std::uint32_t seed) {
   Random random(seed);
-  std::string text = "const unsigned char icon_10x10[] = {\r\n";
+  std::string text = std::string(bits <= 8    ? "const unsigned char"
+                                 : bits <= 16 ? "const unsigned short"
+                                 : bits <= 32 ? "const unsigned long"
+                                              : "const unsigned long long") +
+                     " icon_10x10[] = {\r\n";
   for (std::size_t i = 0; i < count; ++i) {
     if (i % 8 == 0) text += "  /* Tile 0x" + std::to_string(i / 8) + " */ ";
     const std::uint64_t value =
@@ -250,6 +254,67 @@ TEST(Pictures, OnePixelChangesOnlyItsDigits) {
     EXPECT_EQ(result, e.expected);
     ASSERT_EQ(result.size(), e.text.size());
     EXPECT_EQ(Draw(result, layout).pixels, picture.pixels);
+  }
+}
+
+// Every form of number keeps its marker, its digits' count and case, and
+// its base; a decimal number takes the digits it needs.
+TEST(Pictures, EveryFormKeepsItsMarker) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::size_t x;  // of the pixel of row 0 that changes
+    Pixel colour;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"$ hex", "\t.byte $3C,$42\n", 7, 1, "\t.byte $3D,$42\n"},
+      {"lower-case $ hex", "\t.byte $3c\n", 0, 1, "\t.byte $bc\n"},
+      {"h with the zero that marks it", "\tdb 0C3h\n", 7, 0, "\tdb 0C2h\n"},
+      {"# after db", "\tdb #3C\n", 7, 1, "\tdb #3D\n"},
+      {"% binary", "\t.byte %00111100\n", 0, 1, "\t.byte %10111100\n"},
+      {"ACME's dots", "\t!byte %..####..\n", 0, 1, "\t!byte %#.####..\n"},
+      {"b binary", "\tdefb 00111100b\n", 7, 1, "\tdefb 00111101b\n"},
+      {"Arduino's B", "const byte t[] = {B00111100};", 7, 1, "const byte t[] = {B00111101};"},
+      {"decimal", "const uint8_t t[] = {60, 1};", 0, 1, "const uint8_t t[] = {188, 1};"},
+      {"decimal to fewer digits", "const uint8_t t[] = {188};", 0, 0, "const uint8_t t[] = {60};"},
+      {"octal", "const char t[] = {074};", 7, 1, "const char t[] = {075};"},
+      {"a word", "\tdc.w $0001\n", 0, 1, "\tdc.w $8001\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const layouts::Layout layout = Parse("0");
+    Image picture = Draw(c.text, layout);
+    picture.pixels[c.x] = c.colour;
+    try {
+      const std::string result = Repaint(c.text, picture, layout, {});
+      EXPECT_EQ(result, c.expected);
+      EXPECT_EQ(Draw(result, layout).pixels, picture.pixels);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
+  // A "0b" value of 6 digits in a byte has room for 6 bits only.
+  Image picture = Draw("const byte t[] = {0b111100};", Parse("0"));
+  picture.pixels[0] = 1;
+  try {
+    Repaint("const byte t[] = {0b111100};", picture, Parse("0"), {});
+    ADD_FAILURE() << "repainted";
+  } catch (const preview::PreviewError& error) {
+    EXPECT_STREQ(error.what(),
+                 "Value 1 (0b111100) has 6 digits, too few for 0xbc, the number the picture "
+                 "gives it.");
+  }
+  // An "h" value that would start with a letter.
+  picture = Draw("\tdb 3Ch\n", Parse("0"));
+  picture.pixels[0] = 1;
+  try {
+    Repaint("\tdb 3Ch\n", picture, Parse("0"), {});
+    ADD_FAILURE() << "repainted";
+  } catch (const preview::PreviewError& error) {
+    EXPECT_NE(std::string_view(error.what()).find("leading zero (03Ch)"), std::string_view::npos)
+        << error.what();
+    EXPECT_EQ(error.place().begin, 4u);
   }
 }
 

@@ -95,6 +95,28 @@ TEST(Draw, LongValues) {
   }
 }
 
+// The same tile written in any syntax draws the same picture; the width of
+// its values comes from the directive or type, or from the largest number.
+TEST(Draw, EverySyntaxDrawsTheSamePicture) {
+  const std::string_view texts[] = {
+      "Tile:\n\tdb $3C,$7E,$42,$42,$42,$42,$42,$42 ; rows\n"
+      "\tdb $7E,$5E,$7E,$0A,$7C,$56,$38,$7C\n",
+      "\t.byte %00111100,%01111110,66,66,66,66,66,66,126,94,126,10,124,86,56,124\n",
+      "static const uint8_t tile[]={60,126,66,66,66,66,66,66,126,94,126,10,124,86,56,124};",
+      "{60,126,66,66,66,66,66,66,126,94,126,10,124,86,56,124};",
+      "const byte tile[] = {B00111100, 0b01111110, 0x42, 0102, 66, 66, 66, 66, "
+      "0x7e, 0x5e, 0x7e, 0x0a, 0x7c, 0x56, 0x38, 0x7c};",
+  };
+  for (const std::string_view text : texts) {
+    SCOPED_TRACE(text);
+    const Image image = Draw(text, Parse("gb"));
+    EXPECT_EQ(image.bits, 8);
+    EXPECT_EQ(Rows(image), kTileRows);
+  }
+  // A long of a Mega Drive tile row is 32 bits wide, with its leading zeros.
+  EXPECT_EQ(Draw("\tdc.l $00000001\n", PlanesLayout(1)).width, 32u);
+}
+
 struct Case {
   std::string_view name;
   std::string_view text;
@@ -286,7 +308,8 @@ TEST(Draw, RefusesAnEmptyText) {
 // What conversions::FindValues refuses comes out as a PreviewError, with its
 // sentence and place unchanged.
 TEST(Draw, PassesOnWhatFindingValuesRefuses) {
-  for (std::string_view text : {"0x12 /* open", "0xab,0x,0xcd", "{0X12,0X34};", "0xab,0XCD"}) {
+  for (std::string_view text :
+       {"0x12 /* open", "0xab,0x,0xcd", "\t.byte $1G\n", "const char t[] = {0x1, W};"}) {
     SCOPED_TRACE(text);
     try {
       conversions::FindValues(text);
@@ -384,8 +407,9 @@ TEST(Draw, TheSameDataInTwoLayoutsDrawsTheSamePicture) {
       if (a.planes() != b.planes()) continue;
       SCOPED_TRACE(std::string(from.name) + " to " + std::string(to.name));
       if (from.name == to.name) {
-        // Split in two, the values draw alike in the split layout.
-        EXPECT_EQ(Draw(layouts::Split(text), layouts::SplitLayout(a)).pixels,
+        // Split in two, the values draw alike in the split layout at half
+        // the bits (the array's type still says 8).
+        EXPECT_EQ(Draw(layouts::Split(text), layouts::SplitLayout(a), {.bits = 4}).pixels,
                   Draw(text, a).pixels);
       }
       const std::string converted = layouts::Convert(text, a, b);

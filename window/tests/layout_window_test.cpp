@@ -283,8 +283,8 @@ void LayoutWindowTest::refuses_data() {
            "0xé1", short_tile.indexOf("0xé1"));
   text_row("values that fill from but not to", "Text2", "{0x11,0x22,0x33,0x44};",
            "0;1", "gb", "0x11", 1);
-  text_row("a 0X value among 0x ones", "Text4",
-           "{0xC000,0xC000,0XE000,0xFFFF};", "0,1", "0;1", "0XE000", 15);
+  text_row("assembler: a value no number of its form", "Text4",
+           "\t.word $C000,$C000,$E00G,$FFFF\n", "0,1", "0;1", "$E00G", 19);
   text_row("an empty value in the result", "Text7", "a[] = {0x11,0x,0x33,0x44};",
            "planar2", "interleaved2", "0x", 12);
   text_row("split: a value of odd width", "Text5", "{0xabcd, 0xabc};", "", "",

@@ -108,8 +108,8 @@ class ConversionError : public std::runtime_error {
   Place place_;
 };
 
-// A value found in a text: bytes [begin, end), its "0x" at `begin` and its
-// own characters from begin + 2 up to `end`.
+// A value found in a text: bytes [begin, end), its marker at `begin` ("0x",
+// "$", "%", ...; none for a decimal number) and its digits after it.
 struct Value {
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -117,12 +117,130 @@ struct Value {
   friend bool operator==(const Value&, const Value&) = default;
 };
 
+// Reading sprite data in any syntax
+// ---------------------------------
+// JoinBytePairs and InterleavePlanes read a text by the rules of "Finding
+// values" above: values are "0x" and its own characters, wherever they
+// stand. Every other reader of sprite data (the layouts, the preview, the
+// way back from pictures) reads it with FindValues, which takes the data as
+// C source or as assembler source:
+//
+// - C: a value is a number between the "{" and "}" of an initialiser,
+//   nested braces and all, with the declaration in front of it naming the
+//   array and its element type: "const unsigned char hero[] = {0x3C, 60};".
+//   A number anywhere else (an array's size "[16]", "#define W 0x10",
+//   "hero_len = 64;") is no value. An initialiser with designators
+//   (".w = 16") describes a structure, not data: its numbers are no values
+//   either, nor are those of one that holds no number at all ({NULL}).
+// - Assembler: a value is an operand of a data directive. Bytes: .byte .byt
+//   .db db defb .defb byte dc.b !byte !by !8 fcb .fcb; words (16 bits):
+//   .word .dw dw defw dc.w !word .hword; longs (32 bits): dc.l .long .dword
+//   !32; in any letter case. A label (a name in column 1, or any name ending
+//   in ":") starts a new array. "org $8000", "ld a,#3C" and every other line
+//   hold no values.
+// - A list: a text with neither an initialiser nor a data directive, such as
+//   "0xab,0xcd,0x12": its "0x", "0X", "0b" and "0B" values, wherever they
+//   stand.
+// A text with C initialisers and data directives both is refused.
+//
+// Comments: "/* ... */" and "//" in every syntax; in assembler also ";" up
+// to the end of the line and a "*" in column 1. In C a line that starts with
+// "#" is the preprocessor's: outside initialisers it holds no values, inside
+// one it is refused, as which values the compiler keeps depends on it.
+//
+// Numbers, each kept as written:
+//
+//   hex      0x3C 0X3C (C, assembler, list); $3C 0C3h 3CH (assembler);
+//            #3C &3C after db, defb, dw and defw (as Z80 assemblers read them)
+//   binary   0b00111100 (C, assembler, list); B00111100 (Arduino's, in C);
+//            %00111100 00111100b @00111100 (assembler), and %..####.. in which
+//            "." is 0 and "#" is 1 (ACME)
+//   octal    074 (C, which reads a leading zero as octal)
+//   decimal  60 0
+//
+// A "0x" value follows the rules of "Finding values" in C and in a list: any
+// value characters may follow the marker ("0xefgh" is found, and refused by
+// whatever needs its number), and an empty one ("0x") or one glued to a
+// non-ASCII character is refused. In assembler, and for every other form, a
+// value must be a number of its form.
+//
+// A value's width: the bits its directive or its array's element type holds
+// (char, uint8_t, u8, BYTE: 8; short, uint16_t, u16, WORD: 16; long,
+// uint32_t: 32; long long, uint64_t: 64). Without either, a hex value has 4
+// bits a digit, as before, and any other number the fewest of 8, 16 and 32
+// bits that hold the largest number of its array (64 beyond).
+//
+// Refused, each at its place:
+//   - a number too large for its width: "256" in ".byte", "0x1ff" in an
+//     "unsigned char" array ("0x0ff" fits);
+//   - a value that is no number of its form: "$3G", "%0121", "0b12", "089";
+//   - forms that assemblers read differently: "#3C" and "&3C" after other
+//     directives than the Z80's (dasm and sdas ignore "#", xa reads "&" as
+//     octal), "074" in assembler (octal to dasm, z80asm and gas, decimal to
+//     the rest), "@" followed by other digits than 0 and 1;
+//   - in assembler, an operand that is no number ("<label", "'A'"), an empty
+//     one ("$01,,$02", "$01,"), and two operands without a comma between
+//     ("$07 $80");
+//   - in C, an initialiser that holds numbers and something else ("{W, H,
+//     0x3C}", "{-1}"), and a preprocessor line inside an initialiser;
+//   - a text with C initialisers and data directives both.
+
+// The syntax a text's values were read in.
+enum class Syntax : std::uint8_t {
+  kList,
+  kC,
+  kAssembler,
+};
+
+// How a value's number is written: its base, and how many bytes of its text
+// stand in front of its digits and behind them.
+//
+//   "0x3C": 16, 2, 0    "$3C": 16, 1, 0    "3Ch": 16, 0, 1    "0C3h": 16, 1, 1
+//   "%0101": 2, 1, 0    "0101b": 2, 0, 1   "B0101": 2, 1, 0   "%..##": 2, 1, 0
+//   "074": 8, 1, 0      "60": 10, 0, 0     "0": 10, 0, 0
+//
+// The leading zero of an "h" value whose next digit is a letter belongs to
+// the marker, which the syntax needs: its digits are "C3" in "0C3h".
+struct Written {
+  int base = 16;
+  std::size_t prefix = 0;
+  std::size_t suffix = 0;
+  bool dots = false;  // binary written with "." for 0 and "#" for 1
+};
+
+// How `value`, the text of a value that FindValues found, is written.
+Written WrittenOf(std::string_view value);
+
+// The number `value` (the text of a value that FindValues found) stands for,
+// where its digits are digits of its base and the number has at most 64
+// bits: "0x3C" 60, "%..##" 3, "0C3h" 195; "0xefgh" and "0x" give none.
+bool NumberOf(std::string_view value, std::uint64_t& number);
+
+// An array of a text, as FindValues reads it: a C initialiser, with the
+// declaration in front of it; in assembler the data that follows a label (or
+// stands before the first label); in a list, all of its values. Offsets are
+// bytes of the text.
+struct Array {
+  std::size_t begin = 0;  // its declaration's or label's first byte; where it
+                          // has neither, that of its "{" or first value
+  std::size_t name_begin = 0;  // its name: "hero", "Tiles"; empty where it
+  std::size_t name_end = 0;    // has none
+  std::size_t type_begin = 0;  // its element type as written
+  std::size_t type_end = 0;    // ("unsigned char"), or its first directive
+  int bits = 0;                // the width its type or directive gives; 0: none
+  std::size_t first = 0;       // its values: [first, first + count) of the
+  std::size_t count = 0;       // index
+
+  friend bool operator==(const Array&, const Array&) = default;
+};
+
 // The values that FindValues finds, in order, read as a sequence of Value:
 // size(), empty(), operator[], front(), back() and iteration each give a
 // Value (by value, not by reference). It holds 6 bytes a value (the low 32
 // bits of its start, and its length), so that the index of a text of
 // "0xab," values takes little more room than the text; a value of 65,535
-// bytes or more, and each 4 GiB of text, take a few bytes more apart.
+// bytes or more, and each 4 GiB of text, take a few bytes more apart, and
+// so do widths that change from value to value.
 //
 //   const ValueIndex values = FindValues("{0xab,0xcd}");
 //   values.size() == 2, values[1] == Value{6, 10}, values.back() == values[1]
@@ -141,10 +259,20 @@ class ValueIndex {
   Iterator begin() const;
   Iterator end() const;
 
+  Syntax syntax() const { return syntax_; }
+  // The arrays, in the order of the text; every value is in exactly one.
+  const std::vector<Array>& arrays() const { return arrays_; }
+  // The width of value i in bits: its directive's or type's, or where it has
+  // neither, 4 a digit for a hex value and the width its array's largest
+  // number needs for any other.
+  int bits(std::size_t i) const;
+  // The width its directive or type gives; 0 where it has neither.
+  int declared_bits(std::size_t i) const;
+
   friend bool operator==(const ValueIndex& index, const std::vector<Value>& values);
 
  private:
-  friend ValueIndex FindValues(std::string_view text, Input input);
+  friend class Reader;
 
   struct Entry {
     std::uint16_t begin_low;   // bits 0 to 15 of the start
@@ -161,12 +289,22 @@ class ValueIndex {
   explicit ValueIndex(std::size_t text_size);
   std::size_t HighBits(std::size_t i) const;    // of the start, from bit 32 on
   std::size_t LongLength(std::size_t i) const;  // of a value of kLong bytes or more
+  // A value's width as kept: its bits (0: 4 a digit), and kDeclared where
+  // its directive or type gives them.
+  static constexpr std::uint8_t kDeclared = 0x80;
+  std::uint8_t WidthCode(std::size_t i) const;
 
   std::vector<std::unique_ptr<Entry[]>> chunks_;
   unsigned shift_ = 0;  // a chunk holds 2^shift_ entries
   std::size_t size_ = 0;
   std::vector<std::size_t> high_starts_;  // the first value at or after each further 4 GiB
   std::vector<std::pair<std::size_t, std::size_t>> long_lengths_;  // index and length
+  Syntax syntax_ = Syntax::kList;
+  std::vector<Array> arrays_;
+  // Widths by runs: from each run's first value on, until the next run's.
+  // Where runs are many, one code for each value instead.
+  std::vector<std::pair<std::size_t, std::uint8_t>> width_runs_;
+  std::vector<std::uint8_t> widths_;
 };
 
 class ValueIndex::Iterator {
@@ -207,16 +345,20 @@ inline Value ValueIndex::operator[](std::size_t i) const {
 inline ValueIndex::Iterator ValueIndex::begin() const { return {this, 0}; }
 inline ValueIndex::Iterator ValueIndex::end() const { return {this, size_}; }
 
-// The values of `text`, in order, found by the rules above, for callers that
-// read values one by one. `input` is what a refusal names.
+// The values of `text`, in order, read by the rules of "Reading sprite data
+// in any syntax" above, for callers that read values one by one. `input` is
+// what a refusal names.
 //
 //   FindValues("a[] = {0xab, /* 0x00 */ 0xcd};") == {{7, 11}, {24, 28}}
-//   FindValues("icon_10x10[] = {0x07};")         == {{16, 20}}
-//   FindValues("no values")                      == {}
+//   FindValues("icon_10x10[16] = {0x07, 7};")   == {{18, 22}, {24, 25}}
+//   FindValues("\t.byte $3C,%0101 ; 0x00")      == {{7, 10}, {11, 16}}
+//   FindValues("0xab,0xcd")                     == {{0, 4}, {5, 9}}
+//   FindValues("no values")                     == {}
 //
-// Throws ConversionError for a "/*" that is never closed, an empty value, and
-// a value written "0X": "0x12 /* open", "0xab,0x,0xcd", "{0x12,0X34};". Of
-// several empty and "0X" values, the first is named.
+// Throws ConversionError for what the rules above refuse, and as the
+// conversions do, for a "/*" that is never closed, an empty "0x" value and
+// a "0x" glued to a non-ASCII character: "0x12 /* open", "0xab,0x,0xcd".
+// Of several faults, the first in the text is named.
 ValueIndex FindValues(std::string_view text, Input input = Input::kText);
 
 // Joins each pair of neighbouring values into one, the first of the pair in

@@ -1,14 +1,15 @@
 // Layouts of sprite data: the order in which a system stores the planes of
 // its tiles and sprites, and conversions between any two layouts, for data
-// written as C array text such as
+// written as C array text or assembler source, such as
 //
 //   tile[] = {0x3c,0x7e,0x42,0x42};
+//   tile:  .byte $3c,$7e,%01000010,66
 //
-// Values are found exactly as the conversions find them
-// (conversions::FindValues: comments skipped, "0x" glued to a name is no
-// value), and what it refuses (an empty value, "0X" values, a "0x" glued to
-// a non-ASCII character, a comment that is never closed) is refused here too. A layout conversion moves values as
-// text: it never reads them as numbers, and a value of any width moves whole.
+// Values are found by conversions::FindValues, in C initialisers, on the
+// lines of data directives or in a plain list, and what it refuses is
+// refused here too. A layout conversion moves values as text: it never reads
+// them as numbers, and a value of any width and form moves whole, as
+// written ("$3C" stays "$3C").
 //
 // Writing a layout
 // ----------------
@@ -272,28 +273,34 @@ class SlotWalker {
 // Throws conversions::ConversionError when
 //   - the values don't fill whole tiles of `from`, or then of `to` (see
 //     CheckFills): 18 values from "nes";
-//   - conversions::FindValues refuses the text: an empty value, a "0X"
-//     value, a "0x" glued to a non-ASCII character, a comment that is never
-//     closed.
+//   - conversions::FindValues refuses the text.
 std::string Convert(std::string_view text, const Layout& from, const Layout& to);
 
 // Splits every value into two values of half its width, the inverse of
-// conversions::JoinBytePairs: a value of 2n own characters becomes "0x" and
-// its first n, a separator, "0x" and its last n, then whatever followed it.
-// Characters are counted as JoinBytePairs counts a value's width. The
+// conversions::JoinBytePairs: a value of 2n digits becomes its marker and
+// its first n digits, a separator, its marker and its last n, then whatever
+// followed it. A marker behind the digits goes with each half, and an "h"
+// value that would start with a letter gets a "0" in front. Digits are
+// counted in characters, as JoinBytePairs counts a value's width. The
 // separator is "," and the spaces and tabs right after it, where a comma
-// directly follows the text's first value; otherwise it is "," alone.
-// JoinBytePairs gives back the text that Split was given.
+// directly follows the text's first value; otherwise it is "," alone. For a
+// text of "0x" values, JoinBytePairs gives back the text that Split was
+// given. A declaration or directive stays as it was: an "unsigned short"
+// array, or a ".word" line, then holds the halves.
 //
 //   Split("{0xabcd, 0x1234};")          == "{0xab, 0xcd, 0x12, 0x34};"
 //   Split("{0xabcd,0x1234};")           == "{0xab,0xcd,0x12,0x34};"
 //   Split("{0xabcd /* a */, 0x1234};")  == "{0xab,0xcd /* a */, 0x12,0x34};"
 //   Split("0xé1日本")                   == "0xé1,0x日本"
+//   Split("\t.word $3C42,%0011110001000010")
+//       == "\t.word $3C,$42,%00111100,%01000010"
+//   Split("\tdw 12ABh,0011110001000010b") == "\tdw 12h,0ABh,00111100b,01000010b"
 //   Split("no values")                  == "no values"
 //
-// Throws conversions::ConversionError when a value has an odd number of own
-// characters ("{0xab, 0xabc};", at value 2), or when conversions::FindValues
-// refuses the text.
+// Throws conversions::ConversionError when a value has an odd number of
+// digits ("{0xab, 0xabc};", at value 2), is decimal or octal ("{60};"),
+// whose digits can't be cut in two, or when conversions::FindValues refuses
+// the text.
 std::string Split(std::string_view text);
 
 // The layout that a text in `layout` is in once Split has cut its values in

@@ -1,7 +1,8 @@
-// The pixel model: draws the values of sprite data written as C array text,
-// such as
+// The pixel model: draws the values of sprite data written as C array text
+// or assembler source, such as
 //
 //   tile[] = {0x3c,0x7e,0x42,0x42};
+//   tile:  .byte $3c,$7e,%01000010,66
 //
 // as an image of palette indices, in any layout of planes (layouts::Layout:
 // the NES's, the Game Boy's, ...), so that a person can see whether the
@@ -9,9 +10,10 @@
 // round. This is the one place where the program reads a value as a number,
 // and it does so only to draw; the conversions never do.
 //
-// Values are found exactly as the conversions find them
-// (conversions::FindValues: same markers, comments skipped). Each value's own
-// characters must then be hexadecimal digits, upper or lower case.
+// Values are found by conversions::FindValues, in any of the syntaxes and
+// number forms it reads. A "0x" value's own characters must then be
+// hexadecimal digits, upper or lower case; every other form is a number of
+// its form already.
 //
 // How values become pixels
 // ------------------------
@@ -111,8 +113,10 @@ layouts::Layout PlanesLayout(int planes);
 // default; Draw throws std::invalid_argument for options out of the ranges
 // below.
 struct Options {
-  int bits = 0;   // bits per value, 1 to kMaxBits; 0: 4 x the digits of the
-                  // widest value (8 for "0xab", 16 for "0xabcd")
+  int bits = 0;   // bits per value, 1 to kMaxBits; 0: those of the widest
+                  // value (ValueIndex::bits: its directive's or type's, or
+                  // 4 x the digits of a "0x" value: 8 for "0xab", 16 for
+                  // "0xabcd")
   int width = 0;  // tiles in a row of the picture, 1 to kMaxGroupsPerRow;
                   // 0: the default (see DefaultWidth)
   LowPlane low_plane = LowPlane::kFirst;
@@ -393,22 +397,26 @@ std::string NewData(const Image& picture, const layouts::Layout& layout, const O
 // must be the size of the text's preview (Draw(text, layout, options)), and
 // each value gets the number that its strip of the picture gives, as Encode
 // gives it, except that a transparent pixel keeps the bits that the text's
-// value has under the mask. A value keeps its width in digits and its
-// letter case, and only the digits whose number changes are written: a
-// value whose letters are upper-case ("0x3C") gets upper-case letters, one
-// in lower case lower-case, and one of digits alone the case of the first
-// value of the text that has a letter (lower-case where none has). Every
-// other byte of the text stays where it was.
+// value has under the mask. A value keeps its form (its marker, "0x", "$",
+// "%", "h" behind, ...), its base, its width in digits and its letter case,
+// and only the digits whose number changes are written: a hex value whose
+// letters are upper-case ("0x3C") gets upper-case letters, one in lower case
+// lower-case, and one of digits alone the case of the first hex value of
+// the text that has a letter (lower-case where none has); ACME's "%..##"
+// gets "." and "#". A decimal number alone takes the digits its new number
+// needs, no more. Every other byte of the text stays where it was.
 //
 //   Repaint(text, Draw(text, layout, options), layout, options) == text
 //   Repaint("t[] = {0x3C,0x00};", picture with pixel 7 of row 0 set to 3,
 //           Parse("gb"), {}) == "t[] = {0x3D,0x01};"
+//   Repaint("\t.byte $3C,%00000000,60\n", ...) == "\t.byte $3D,%00000001,61\n"
 //
-// Throws PreviewError for what Draw refuses in the text, and for a value too
+// Throws PreviewError for what Draw refuses in the text, for a value too
 // narrow for its new number ("Value 2 (0x1) has 1 digit, too few for 0x1f,
 // the number the picture gives it.", at that value): this can happen only
-// where the bits per value (the options', or 4 x the digits of the widest
-// value) are more than 4 x the value's digits. Throws
+// where the bits per value (the options', or the widest value's) are more
+// than its digits hold; and for an "h" value that would start with a letter
+// ("3Ch" for 0xC3), which an assembler reads as a name. Throws
 // PictureError for a picture of another size than the preview ("The picture
 // is 16 × 8 pixels, but the preview of the text is 8 × 16 pixels.") and for
 // a pixel that is no colour of the layout.
