@@ -172,7 +172,8 @@ const Option kOptions[] = {
     {.name = "--name",
      .value_name = "NAME",
      .commands = {"encode"},
-     .help = "the new array's name, a C identifier (default sprite)",
+     .help = "the new array's name, a C identifier and no keyword of\n"
+             "C or C++ (default sprite)",
      .value = Text{"a name",
                    [](Settings& s, std::string_view name) -> std::optional<std::string> {
                      try {

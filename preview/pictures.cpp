@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -358,8 +359,10 @@ void CheckArrayName(std::string_view name) {
                                 "\" is no C identifier: an array's name is letters, digits "
                                 "and _, and does not start with a digit.");
   }
-  // C's keywords, C23's included, can't name an array either.
-  static constexpr std::string_view kKeywords[] = {
+  // C's keywords, C23's included, can't name an array either; nor can
+  // C++'s, as the array is meant for C and C++ alike (the alternative
+  // spellings of operators, such as "and", are keywords there too).
+  static constexpr std::string_view kCKeywords[] = {
       "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128",
       "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
       "_Thread_local", "alignas", "alignof", "auto", "bool", "break", "case", "char",
@@ -368,10 +371,23 @@ void CheckArrayName(std::string_view name) {
       "restrict", "return", "short", "signed", "sizeof", "static", "static_assert", "struct",
       "switch", "thread_local", "true", "typedef", "typeof", "typeof_unqual", "union",
       "unsigned", "void", "volatile", "while"};
-  if (std::find(std::begin(kKeywords), std::end(kKeywords), name) != std::end(kKeywords)) {
-    throw std::invalid_argument("\"" + std::string(name) +
-                                "\" is a keyword of C, which can't name an array: choose "
-                                "another name.");
+  static constexpr std::string_view kCppKeywords[] = {
+      "and", "and_eq", "asm", "bitand", "bitor", "catch", "char16_t", "char32_t", "char8_t",
+      "class", "co_await", "co_return", "co_yield", "compl", "concept", "const_cast",
+      "consteval", "constinit", "decltype", "delete", "dynamic_cast", "explicit", "export",
+      "friend", "mutable", "namespace", "new", "noexcept", "not", "not_eq", "operator", "or",
+      "or_eq", "private", "protected", "public", "reinterpret_cast", "requires",
+      "static_cast", "template", "this", "throw", "try", "typeid", "typename", "using",
+      "virtual", "wchar_t", "xor", "xor_eq"};
+  const auto keyword_of = [name](std::span<const std::string_view> keywords) {
+    return std::find(keywords.begin(), keywords.end(), name) != keywords.end();
+  };
+  const char* const language = keyword_of(kCKeywords)     ? "C"
+                               : keyword_of(kCppKeywords) ? "C++"
+                                                          : nullptr;
+  if (language != nullptr) {
+    throw std::invalid_argument("\"" + std::string(name) + "\" is a keyword of " + language +
+                                ", which can't name an array: choose another name.");
   }
 }
 

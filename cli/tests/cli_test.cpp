@@ -132,6 +132,8 @@ TEST(ParseArgumentsTest, ReadsThePictureCommands) {
        "\"2x\" is no C identifier: an array's name is letters, digits and _, and does not "
        "start with a digit."},
       {Parse({"encode", "--name=", "a.png"}), "--name needs a name"},
+      {Parse({"encode", "--name", "class", "a.png"}),
+       "\"class\" is a keyword of C++, which can't name an array: choose another name."},
       {Parse({"repaint", "--name", "x", "t.h", "t.png"}), "'--name' is an option of 'encode'"},
       {Parse({"encode", "--scale", "2", "a.png"}), "'--scale' is an option of 'preview'"},
   };

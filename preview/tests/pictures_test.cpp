@@ -526,7 +526,8 @@ TEST(Pictures, PicturesOfMoreThan8BitsAChannelAreRefused) {
 }
 
 TEST(Pictures, ArrayNamesAreCIdentifiers) {
-  for (const std::string_view name : {"tile", "_hero", "Hero_2", "icon_10x10"}) {
+  // Words that only some C++ declarations give a meaning are names.
+  for (const std::string_view name : {"tile", "_hero", "Hero_2", "icon_10x10", "final", "module"}) {
     EXPECT_NO_THROW(preview::CheckArrayName(name)) << name;
   }
   const std::pair<std::string_view, std::string_view> refused[] = {
@@ -541,6 +542,13 @@ TEST(Pictures, ArrayNamesAreCIdentifiers) {
                "does not start with a digit."},
       {"int", "\"int\" is a keyword of C, which can't name an array: choose another name."},
       {"_Bool", "\"_Bool\" is a keyword of C, which can't name an array: choose another name."},
+      // The array is meant for C++ as well.
+      {"class", "\"class\" is a keyword of C++, which can't name an array: choose another "
+                "name."},
+      {"xor_eq", "\"xor_eq\" is a keyword of C++, which can't name an array: choose another "
+                 "name."},
+      {"co_await", "\"co_await\" is a keyword of C++, which can't name an array: choose "
+                   "another name."},
   };
   for (const auto& [name, sentence] : refused) {
     SCOPED_TRACE(name);

@@ -365,11 +365,12 @@ std::vector<std::uint64_t> Encode(const Image& picture, const layouts::Layout& l
                                   const Options& options);
 
 // Refuses a name that is no C identifier (letters, digits and "_", not first
-// a digit) or is one of C's keywords, with a sentence, as
-// std::invalid_argument: NewData writes it into C source.
+// a digit) or is a keyword of C or of C++, with a sentence, as
+// std::invalid_argument: NewData writes it into source meant for both.
 //
 //   CheckArrayName("hero_2") returns; CheckArrayName("2hero"),
-//   CheckArrayName("my-hero"), CheckArrayName("int"), CheckArrayName("") throw
+//   CheckArrayName("my-hero"), CheckArrayName("int"), CheckArrayName("class"),
+//   CheckArrayName("") throw
 void CheckArrayName(std::string_view name);
 
 // A new array that holds the values of `picture` (Encode), as C source:
