@@ -240,6 +240,9 @@ TEST(Pictures, OnePixelChangesOnlyItsDigits) {
       // Only the digit that changes is written: "B" stays upper case in a
       // value whose case is taken from its lower-case "a".
       {"mixed case", "{0xaB};", "0", 0, 0, 0, "{0x2B};"},
+      // A value of 16 digits, the most there are: its lowest bit is the
+      // rightmost pixel.
+      {"16 digits", "{0x0000000000000000};", "0", 63, 0, 1, "{0x0000000000000001};"},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
@@ -260,12 +263,37 @@ TEST(Pictures, ValuesOfDigitsAloneTakeTheTextsCase) {
       {"0x00,0x12,0xAb", "0x0F,0x12,0xAb"},
       {"0x00,0x12,0xaB", "0x0f,0x12,0xaB"},
       {"0x00,0x12,0x34", "0x0f,0x12,0x34"},
+      // Its first letter is F, the last of the upper-case ones.
+      {"0x00,0x12,0xF0", "0x0F,0x12,0xF0"},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     Image picture = Draw(text, Parse("0"));
     for (std::size_t x = 4; x < 8; ++x) picture.pixels[x] = 1;
     EXPECT_EQ(Repaint(text, picture, Parse("0"), {}), expected);
+  }
+}
+
+// A value's own letters give its case, F as much as A, also where the text's
+// first letter has the other case.
+TEST(Pictures, AValueKeepsItsOwnCase) {
+  struct Case {
+    std::string_view text;
+    std::uint8_t first, second;  // the values the picture gives
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"{0xab,0xF0};", 0xab, 0xfa, "{0xab,0xFA};"},
+      {"{0xAB,0xf0};", 0xab, 0xfa, "{0xAB,0xfa};"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Image picture = Draw(c.text, Parse("0"));
+    for (std::size_t x = 0; x < 8; ++x) {
+      picture.pixels[x] = (c.first >> (7 - x)) & 1;
+      picture.pixels[8 + x] = (c.second >> (7 - x)) & 1;
+    }
+    EXPECT_EQ(Repaint(c.text, picture, Parse("0"), {}), c.expected);
   }
 }
 
@@ -351,6 +379,9 @@ TEST(Pictures, ColourRules) {
                              "planes: " + four + ".", true, 1, 1},
       {"a colour", "#ff0000 is not one of the colours the preview draws for 2 bit planes: " +
                        four + ".", true, 1, 1},
+      // Red and green of a grey, blue not.
+      {"a grey but for blue", "#aaaa00 is not one of the colours the preview draws for 2 bit "
+                              "planes: " + four + ".", true, 1, 1},
       {"half transparent", "#000000 at alpha 128 is neither opaque nor transparent; the "
                            "colours the preview draws for 2 bit planes are " + four + ".",
        true, 1, 1},
@@ -358,8 +389,8 @@ TEST(Pictures, ColourRules) {
                                      "the colours the preview draws for 2 bit planes are " +
                                          four + ".", true, 1, 1},
   };
-  const std::uint8_t faults[][4] = {{26, 26, 26, 255}, {255, 0, 0, 255}, {0, 0, 0, 128},
-                                    {0, 0, 0, 0}};
+  const std::uint8_t faults[][4] = {{26, 26, 26, 255}, {255, 0, 0, 255}, {170, 170, 0, 255},
+                                    {0, 0, 0, 128}, {0, 0, 0, 0}};
   for (std::size_t i = 0; i < std::size(rgba); ++i) {
     std::vector<std::uint8_t> pixels = greys;
     std::copy(faults[i], faults[i] + 4, pixels.begin() + 12);  // x 1, y 1
@@ -385,6 +416,18 @@ TEST(Pictures, ColourRules) {
                   preview::ImageFromIndices(std::vector<std::uint8_t>{0, 3, 4}, 3, 1, five,
                                             Parse("gb"));
                 });
+  // An entry one past the end of the palette is in no colour, whichever
+  // way the picture is read.
+  for (const auto& [name, entries] :
+       {std::pair{"by colour", std::vector<preview::Rgba>{{255, 255, 255, 255}, {0, 0, 0, 255}}},
+        std::pair{"by entry", std::vector<preview::Rgba>{greens[0], greens[1]}}}) {
+    ExpectRefusal({name, "Palette entry 2 is not in the picture's palette of 2 entries.", true,
+                   1, 1},
+                  [&] {
+                    preview::ImageFromIndices(std::vector<std::uint8_t>{0, 1, 1, 2}, 2, 2,
+                                              entries, Parse("gb"));
+                  });
+  }
   // The reordered greys beside a red: an exported preview with a stray
   // colour painted into it, which is named at its pixel, not read by entry
   // (entry 1 would be colour 1, but it shows the preview's colour 2).
