@@ -120,7 +120,7 @@ struct Palette {
   }
 };
 
-void CheckSize(std::size_t given, std::size_t width, std::size_t height, std::size_t per_pixel) {
+void CheckBytes(std::size_t given, std::size_t width, std::size_t height, std::size_t per_pixel) {
   if (height != 0 && width > kMaxPixels / height) {
     throw std::invalid_argument("A picture of " + std::to_string(width) + " × " +
                                 std::to_string(height) + " pixels is more than the " +
@@ -190,7 +190,7 @@ int ColoursOf(const layouts::Layout& layout) {
 
 Image ImageFromRgba(std::span<const std::uint8_t> rgba, std::size_t width, std::size_t height,
                     const layouts::Layout& layout) {
-  CheckSize(rgba.size(), width, height, 4);
+  CheckBytes(rgba.size(), width, height, 4);
   const Palette palette(layout);
   Image image = EmptyImage(width, height, palette);
   const std::uint8_t* in = rgba.data();
@@ -205,7 +205,7 @@ Image ImageFromRgba(std::span<const std::uint8_t> rgba, std::size_t width, std::
 Image ImageFromIndices(std::span<const std::uint8_t> indices, std::size_t width,
                        std::size_t height, std::span<const Rgba> entries,
                        const layouts::Layout& layout) {
-  CheckSize(indices.size(), width, height, 1);
+  CheckBytes(indices.size(), width, height, 1);
   const Palette palette(layout);
   Image image = EmptyImage(width, height, palette);
   // Where the first pixel of each entry is, for the entries the picture uses.
@@ -295,7 +295,7 @@ struct Encoded {
 Encoded EncodePicture(const Image& picture, const layouts::Layout& layout,
                       const Options& options) {
   model::CheckOptions(options);
-  CheckSize(picture.pixels.size(), picture.width, picture.height, 1);
+  CheckBytes(picture.pixels.size(), picture.width, picture.height, 1);
   if (picture.pixels.empty()) throw PictureError("The picture has no pixels.");
 
   model::Geometry g;
@@ -421,17 +421,53 @@ std::string NewData(const Image& picture, const layouts::Layout& layout, const O
   return text;
 }
 
-std::string Repaint(std::string_view text, const Image& picture, const layouts::Layout& layout,
-                    const Options& options) {
+// What RepaintTarget reads of its text once.
+struct RepaintTarget::Read {
+  layouts::Layout layout;
+  Options options;
+  model::Numbers numbers;
+  model::Geometry geometry;
+};
+
+RepaintTarget::RepaintTarget(std::string_view text, const layouts::Layout& layout,
+                             const Options& options)
+    : text_(text) {
   model::CheckOptions(options);
-  const model::Numbers read = model::ReadNumbers(text, options);
-  const model::Geometry g = model::Arrange(read.values, layout, read.bits, options.width);
-  CheckSize(picture.pixels.size(), picture.width, picture.height, 1);
-  if (picture.width != g.width || picture.height != g.height) {
-    throw PictureError("The picture is " + std::to_string(picture.width) + " × " +
-                       std::to_string(picture.height) + " pixels, but the preview of the text is " +
+  model::Numbers numbers = model::ReadNumbers(text, options);
+  const model::Geometry geometry = model::Arrange(numbers.values, layout, numbers.bits,
+                                                  options.width);
+  read_ = std::make_unique<const Read>(Read{layout, options, std::move(numbers), geometry});
+}
+
+RepaintTarget::RepaintTarget(RepaintTarget&&) noexcept = default;
+RepaintTarget& RepaintTarget::operator=(RepaintTarget&&) noexcept = default;
+RepaintTarget::~RepaintTarget() = default;
+
+std::size_t RepaintTarget::width() const { return read_->geometry.width; }
+std::size_t RepaintTarget::height() const { return read_->geometry.height; }
+
+void RepaintTarget::CheckSize(std::size_t width, std::size_t height) const {
+  const model::Geometry& g = read_->geometry;
+  if (width != g.width || height != g.height) {
+    throw PictureError("The picture is " + std::to_string(width) + " × " +
+                       std::to_string(height) + " pixels, but the preview of the text is " +
                        std::to_string(g.width) + " × " + std::to_string(g.height) + " pixels.");
   }
+}
+
+std::string Repaint(std::string_view text, const Image& picture, const layouts::Layout& layout,
+                    const Options& options) {
+  return RepaintTarget(text, layout, options).Repaint(picture);
+}
+
+std::string RepaintTarget::Repaint(const Image& picture) const {
+  const std::string_view text = text_;
+  const layouts::Layout& layout = read_->layout;
+  const Options& options = read_->options;
+  const model::Numbers& read = read_->numbers;
+  const model::Geometry& g = read_->geometry;
+  CheckBytes(picture.pixels.size(), picture.width, picture.height, 1);
+  CheckSize(picture.width, picture.height);
   const Palette palette(layout);
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
     palette.Check(picture.pixels[i], i % picture.width, i / picture.width);

@@ -509,6 +509,28 @@ TEST(Pictures, RepaintRefusesValuesItCantWrite) {
   EXPECT_THROW(Repaint("0xab,0xcd,0xef", picture, Parse("0,1"), {}), preview::PreviewError);
 }
 
+// A text read for repainting knows its picture's size before any picture is
+// read, refuses another size in Repaint's words, and repaints as Repaint
+// does; the text's own refusals come when it is read.
+TEST(Pictures, ARepaintTargetKnowsThePicturesSize) {
+  const preview::RepaintTarget target(kTile, Parse("gb"), {.bits = 16});
+  EXPECT_EQ(target.width(), 16u);
+  EXPECT_EQ(target.height(), 8u);
+  EXPECT_NO_THROW(target.CheckSize(16, 8));
+  ExpectRefusal({"another size",
+                 "The picture is 16384 × 16384 pixels, but the preview of the text is 16 × 8 "
+                 "pixels.",
+                 false, 0, 0},
+                [&] { target.CheckSize(16384, 16384); });
+  Image picture = Draw(kTile, Parse("gb"), {.bits = 16});
+  picture.pixels[15] = 3;  // bit 0 of the first value of both planes
+  EXPECT_EQ(target.Repaint(picture), Repaint(kTile, picture, Parse("gb"), {.bits = 16}));
+  EXPECT_NE(target.Repaint(picture), kTile);
+  EXPECT_THROW(preview::RepaintTarget("0xab,0xzz", Parse("0"), {}), preview::PreviewError);
+  EXPECT_THROW(preview::RepaintTarget("0xab,0xcd,0xef", Parse("0,1"), {}), preview::PreviewError);
+  EXPECT_THROW(preview::RepaintTarget(kTile, Parse("gb"), {.bits = 65}), std::invalid_argument);
+}
+
 TEST(Pictures, NewDataIsCSourceOfAnyBits) {
   Image picture;
   picture.width = 16;
