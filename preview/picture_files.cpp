@@ -66,7 +66,11 @@ PngHeader ReadPngHeader(std::string_view start) {
   return header;
 }
 
-void CheckPngHeader(const PngHeader& header, std::size_t file_size) {
+void CheckPngHeader(const PngHeader& header, std::uint64_t file_size) {
+  if (file_size > kMaxPictureFileBytes) {
+    throw PictureError("The file is larger than any picture spriteconv reads: " +
+                       std::to_string(kMaxPictureFileBytes) + " bytes.");
+  }
   if (header.width == 0 || header.height == 0 || header.width > kMaxPngSide ||
       header.height > kMaxPngSide) {
     throw PictureError("The PNG's header gives it " + SizeOf(header) + "; PNG allows 1 to " +
@@ -86,7 +90,7 @@ void CheckPngHeader(const PngHeader& header, std::size_t file_size) {
                                                                      ? header.bit_depth
                                                                      : 1) *
                              static_cast<std::uint64_t>(ChannelsOf(header.colour_type));
-  if (bits / 8 > std::uint64_t{file_size} * kMostDeflateMakesOfAByte) {
+  if (bits / 8 > file_size * kMostDeflateMakesOfAByte) {
     throw PictureError("The PNG's header gives it " + SizeOf(header) + ", more than its " +
                        std::to_string(file_size) + (file_size == 1 ? " byte" : " bytes") +
                        " can hold: the file is broken or cut short.");

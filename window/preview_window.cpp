@@ -349,15 +349,8 @@ std::string PreviewWindow::Repaint(std::string_view text,
   const QByteArray signature = QByteArray::fromRawData(
       preview::kPngSignature.data(), static_cast<qsizetype>(preview::kPngSignature.size()));
   if (file.peek(signature.size()) == signature) {
-    const auto most = static_cast<qint64>(preview::kMaxPictureFileBytes);
-    QByteArray bytes = file.read(most + 1);
-    if (bytes.size() > most) {
-      throw ChoiceError(tr("%1 is larger than any picture spriteconv reads (%2 bytes).")
-                            .arg(name)
-                            .arg(most)
-                            .toStdString(),
-                        load_);
-    }
+    // A byte more than the largest there is, to see one larger.
+    QByteArray bytes = file.read(static_cast<qint64>(preview::kMaxPictureFileBytes) + 1);
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     try {
       preview::CheckPngHeader(preview::ReadPngHeader(view), view.size());

@@ -69,7 +69,7 @@ TEST(PictureFiles, RefusesWhatTheHeaderShows) {
   struct Case {
     std::string_view name;
     PngHeader header;
-    std::size_t file_size;
+    std::uint64_t file_size;
     std::string sentence;  // empty: read
   };
   const std::string claims = "more than its ";
@@ -77,6 +77,9 @@ TEST(PictureFiles, RefusesWhatTheHeaderShows) {
       {"a tile", {16, 8, 8, 6}, 100, ""},
       {"1,000,001 pixels wide", {1'000'001, 1, 8, 0}, 1048, ""},
       {"2^28 pixels", {16384, 16384, 8, 0}, 300'000, ""},
+      {"the largest file", {16, 8, 8, 6}, preview::kMaxPictureFileBytes, ""},
+      {"a byte larger", {16, 8, 8, 6}, std::uint64_t{preview::kMaxPictureFileBytes} + 1,
+       "The file is larger than any picture spriteconv reads: 1610612736 bytes."},
       {"no pixels", {0, 8, 8, 6}, 100,
        "The PNG's header gives it 0 × 8 pixels; PNG allows 1 to 2147483647 pixels a side."},
       {"wider than PNG allows", {0x80000000u, 1, 8, 6}, 100,

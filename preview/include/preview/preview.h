@@ -497,6 +497,8 @@ PngHeader ReadPngHeader(std::string_view start);
 
 // Refuses, with a sentence (PictureError), what the header of a PNG file of
 // `file_size` bytes shows already, before any pixel is decoded:
+//   - more bytes than kMaxPictureFileBytes ("The file is larger than any
+//     picture spriteconv reads: 1610612736 bytes.");
 //   - a side of 0 pixels or of more than 2^31 - 1, which PNG doesn't allow
 //     ("The PNG's header gives it 0 × 8 pixels; PNG allows 1 to 2147483647
 //     pixels a side.");
@@ -510,7 +512,7 @@ PngHeader ReadPngHeader(std::string_view start);
 //     file is broken or cut short.").
 // A side of up to 2^31 - 1 pixels is read where the pixels are no more than
 // kMaxPixels.
-void CheckPngHeader(const PngHeader& header, std::size_t file_size);
+void CheckPngHeader(const PngHeader& header, std::uint64_t file_size);
 
 // The IEND chunk that ends every PNG file.
 inline constexpr std::string_view kPngEnd{"\0\0\0\0IEND\xae\x42\x60\x82", 12};
