@@ -188,7 +188,7 @@ std::optional<std::string> ReadInputs(std::span<const std::string> names,
   std::size_t expected = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (auto failure = Open(names[i], inputs[i])) return failure;
-    expected += inputs[i].expected;
+    expected += std::min(inputs[i].expected, i < limits.size() ? limits[i].max_size : SIZE_MAX);
   }
   // The inputs, each on huge pages of its own, and a result that is at
   // most as large as they are. Small inputs are quick however their pages
