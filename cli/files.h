@@ -48,15 +48,7 @@ struct ReadLimit {
 inline constexpr ReadLimit kWholeText{};
 
 // Reads the inputs `names` ("-": standard input), each from where it stands
-// to its end, into `texts`, one each; an input with a limit in `limits`
-// (one for each input, or none for texts alone) as far as it allows. One
-// that doesn't start with its `start` is read no further than that: what
-// was read is its text, enough to refuse it. One larger than its `max_size`
-// is a failure, without reading it where its size is known:
-//
-//   "big.png: larger than any picture this program reads (1610612736 bytes)"
-//
-// so that an endless input, such as /dev/zero, never fills the memory. Returns nothing, or the first thing
+// to its end, into `texts`, one each. Returns nothing, or the first thing
 // that went wrong as "NAME: reason" (standard input named "standard input").
 // A regular file that changes while it is read (its size or times differ
 // before and after) is refused, since what was read may be half of one
@@ -64,6 +56,15 @@ inline constexpr ReadLimit kWholeText{};
 //
 //   "sprite.h: No such file or directory"
 //   "sprite.h: changed while it was being read; try again"
+//
+// An input with a limit in `limits` (one for each input, or none for texts
+// alone) is read only as far as it allows, so that an endless input, such as
+// /dev/zero, never fills the memory. One that doesn't start with its
+// `start` is read no further than that: what was read is its text, enough
+// to refuse it. One larger than its `max_size` is a failure, found without
+// reading it where its size is known:
+//
+//   "big.png: larger than any picture this program reads (1610612736 bytes)"
 //
 // Before reading large files, it readies memory for them and for a result
 // of their size on huge pages, where the kernel grants them: on ordinary
