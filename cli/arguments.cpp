@@ -7,6 +7,7 @@
 #include <array>
 #include <stdexcept>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -173,7 +174,8 @@ const Option kOptions[] = {
     {.name = "--name",
      .value_name = "NAME",
      .commands = {"encode"},
-     .help = "the new array's name, a C identifier (default sprite)",
+     .help = "the new array's name, a C identifier and no keyword of\n"
+             "C or C++ (default sprite)",
      .value = Text{"a name",
                    [](Settings& s, std::string_view name) -> std::optional<std::string> {
                      try {
@@ -340,16 +342,19 @@ const Option* FindOption(std::string_view name) {
 
 UsageError Usage(std::string message) { return {std::move(message)}; }
 
-// A whole number from `min` to `max` written in decimal digits alone.
+// A whole number from `min` to `max` written in decimal digits alone, of
+// any length: it is refused as soon as it passes `max`, before it could
+// wrap round.
 std::optional<int> ParseNumber(std::string_view text, int min, int max) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  int number = 0;
+  if (text.empty()) return std::nullopt;
+  std::int64_t number = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     number = number * 10 + (c - '0');
+    if (number > max) return std::nullopt;
   }
-  if (number < min || number > max) return std::nullopt;
-  return number;
+  if (number < min) return std::nullopt;
+  return static_cast<int>(number);
 }
 
 // Sets `option` from `value` (none where it was given without one); a usage
@@ -375,8 +380,10 @@ std::optional<std::string> Set(const Option& option, std::optional<std::string_v
     }
     number->set(settings, *parsed);
   } else if (const auto* word = std::get_if<Word>(&option.value)) {
-    const auto found = std::find(word->words.begin(), word->words.end(), *value);
-    if (value->empty() || found == word->words.end()) return must_be(Listed(word->words, "'"));
+    // The unused slots of the words are empty, and match nothing.
+    const auto found = std::find_if(word->words.begin(), word->words.end(),
+                                    [&](std::string_view w) { return !w.empty() && w == *value; });
+    if (found == word->words.end()) return must_be(Listed(word->words, "'"));
     word->set(settings, static_cast<std::size_t>(found - word->words.begin()));
   } else if (const auto* text = std::get_if<Text>(&option.value)) {
     if (value->empty()) return name + " needs " + std::string(text->what);

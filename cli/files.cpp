@@ -8,6 +8,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -107,29 +108,47 @@ InputText::Bytes Allocate(std::size_t capacity) {
   return InputText::Bytes(static_cast<char*>(bytes));
 }
 
-// Reads `input` to its end: a regular file into one buffer of its size and
-// one byte more, to see its end without growing; anything else into a
-// buffer that grows as it goes.
-std::optional<std::string> Read(const OpenInput& input, InputText& text) {
+std::string TooLarge(const OpenInput& input, const ReadLimit& limit) {
+  return input.shown + ": larger than any " + std::string(limit.what) +
+         " this program reads (" + std::to_string(limit.max_size) + " bytes)";
+}
+
+// Reads `input` to its end, or as far as `limit` allows: a regular file
+// into one buffer of its size and one byte more, to see its end without
+// growing; anything else into a buffer that grows as it goes. The first
+// bytes are read alone where `limit` asks what the input starts with.
+std::optional<std::string> Read(const OpenInput& input, const ReadLimit& limit,
+                                InputText& text) {
   const bool regular = S_ISREG(input.before.st_mode);
-  std::size_t capacity = regular ? input.expected + 1 : std::size_t{1} << 16;
+  const std::size_t most = limit.max_size < SIZE_MAX ? limit.max_size + 1 : SIZE_MAX;
+  std::size_t capacity = std::min(regular ? input.expected + 1 : std::size_t{1} << 16, most);
   InputText::Bytes bytes = Allocate(capacity);
   std::size_t size = 0;
+  bool started = limit.start.empty();  // the start is checked
   for (;;) {
+    if (size > limit.max_size) return TooLarge(input, limit);
     if (size == capacity) {
-      void* grown = std::realloc(bytes.get(), 2 * capacity);
+      const std::size_t grown_capacity = std::min(2 * capacity, most);
+      void* grown = std::realloc(bytes.get(), grown_capacity);
       if (grown == nullptr) throw std::bad_alloc();
       bytes.release();
       bytes.reset(static_cast<char*>(grown));
-      capacity *= 2;
+      capacity = grown_capacity;
     }
-    const ssize_t got = read(input.fd, bytes.get() + size, capacity - size);
+    const std::size_t wanted =
+        started ? capacity - size : std::min(capacity - size, limit.start.size() - size);
+    const ssize_t got = read(input.fd, bytes.get() + size, wanted);
     if (got > 0) {
       size += static_cast<std::size_t>(got);
     } else if (got == 0) {
       break;
     } else if (errno != EINTR) {
       return Failure(input.shown, errno);
+    }
+    if (!started && size == limit.start.size()) {
+      started = true;
+      if (std::string_view(bytes.get(), size) != limit.start) break;  // enough to refuse it
+      if (regular && input.expected > limit.max_size) return TooLarge(input, limit);
     }
   }
   if (regular) {
@@ -163,12 +182,13 @@ void ReadyHugePages(std::size_t bytes) {
 }  // namespace
 
 std::optional<std::string> ReadInputs(std::span<const std::string> names,
-                                      std::vector<InputText>& texts) {
+                                      std::vector<InputText>& texts,
+                                      std::span<const ReadLimit> limits) {
   std::vector<OpenInput> inputs(names.size());
   std::size_t expected = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (auto failure = Open(names[i], inputs[i])) return failure;
-    expected += inputs[i].expected;
+    expected += std::min(inputs[i].expected, i < limits.size() ? limits[i].max_size : SIZE_MAX);
   }
   // The inputs, each on huge pages of its own, and a result that is at
   // most as large as they are. Small inputs are quick however their pages
@@ -176,7 +196,9 @@ std::optional<std::string> ReadInputs(std::span<const std::string> names,
   if (expected >= kHugePage) ReadyHugePages(2 * expected + 2 * kHugePage * (names.size() + 1));
   texts.resize(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (auto failure = Read(inputs[i], texts[i])) return failure;
+    if (auto failure = Read(inputs[i], i < limits.size() ? limits[i] : kWholeText, texts[i])) {
+      return failure;
+    }
   }
   return std::nullopt;
 }

@@ -37,6 +37,16 @@ class InputText {
   std::size_t size_ = 0;
 };
 
+// How much of an input ReadInputs reads: a text is read whole; a file of a
+// format with a signature (a picture) only as far as its first bytes show
+// whether it starts with `start`, and not past `max_size` bytes.
+struct ReadLimit {
+  std::string_view start;  // where an input doesn't start so, no more is read
+  std::size_t max_size = static_cast<std::size_t>(-1);
+  std::string_view what = {};  // the input, in the failure of one too large
+};
+inline constexpr ReadLimit kWholeText{};
+
 // Reads the inputs `names` ("-": standard input), each from where it stands
 // to its end, into `texts`, one each. Returns nothing, or the first thing
 // that went wrong as "NAME: reason" (standard input named "standard input").
@@ -47,12 +57,22 @@ class InputText {
 //   "sprite.h: No such file or directory"
 //   "sprite.h: changed while it was being read; try again"
 //
+// An input with a limit in `limits` (one for each input, or none for texts
+// alone) is read only as far as it allows, so that an endless input, such as
+// /dev/zero, never fills the memory. One that doesn't start with its
+// `start` is read no further than that: what was read is its text, enough
+// to refuse it. One larger than its `max_size` is a failure, found without
+// reading it where its size is known:
+//
+//   "big.png: larger than any picture this program reads (1610612736 bytes)"
+//
 // Before reading large files, it readies memory for them and for a result
 // of their size on huge pages, where the kernel grants them: on ordinary
 // 4 KiB pages the first writes into 16 MiB take thousands of page faults, as
 // long as the conversion itself.
 std::optional<std::string> ReadInputs(std::span<const std::string> names,
-                                      std::vector<InputText>& texts);
+                                      std::vector<InputText>& texts,
+                                      std::span<const ReadLimit> limits = {});
 
 // Writes all of `text` and then `ending` to `fd`, without joining them
 // first. Returns 0 or the errno of the failure.

@@ -37,10 +37,18 @@ void Complain(std::string_view message) {
                message.data());
 }
 
-// Reads whole inputs, "-" being standard input. Complains and returns false
-// when one can't be read.
-bool Read(std::span<const std::string> names, std::vector<cli::InputText>& texts) {
-  const std::optional<std::string> failure = cli::ReadInputs(names, texts);
+// A picture file is read as far as its first bytes show whether it is a
+// PNG, and no further than the largest one there is: an endless input, such
+// as /dev/zero, is refused at once.
+constexpr cli::ReadLimit kPngFile{preview::kPngSignature, preview::kMaxPictureFileBytes,
+                                  "picture"};
+
+// Reads inputs, "-" being standard input, whole or as far as `limits` (one
+// for each input, or none) allow. Complains and returns false when one
+// can't be read.
+bool Read(std::span<const std::string> names, std::vector<cli::InputText>& texts,
+          std::span<const cli::ReadLimit> limits = {}) {
+  const std::optional<std::string> failure = cli::ReadInputs(names, texts, limits);
   if (failure) Complain(*failure);
   return !failure;
 }
@@ -128,8 +136,9 @@ std::optional<preview::Image> ReadPicture(const std::string& name, std::string_v
 
 int RunNewArray(const cli::NewArray& request) {
   const std::string names[] = {request.image};
+  const cli::ReadLimit limits[] = {kPngFile};
   std::vector<cli::InputText> inputs;
-  if (!Read(names, inputs)) return kFailure;
+  if (!Read(names, inputs, limits)) return kFailure;
   const std::optional<preview::Image> picture =
       ReadPicture(request.image, inputs[0].view(), request.layout);
   if (!picture) return kFailure;
@@ -145,23 +154,40 @@ int RunNewArray(const cli::NewArray& request) {
 
 int RunRepaint(const cli::Repainting& request) {
   const std::string names[] = {request.text, request.image};
+  const cli::ReadLimit limits[] = {cli::kWholeText, kPngFile};
   std::vector<cli::InputText> inputs;
-  if (!Read(names, inputs)) return kFailure;
-  const std::optional<preview::Image> picture =
-      ReadPicture(request.image, inputs[1].view(), request.layout);
-  if (!picture) return kFailure;
+  if (!Read(names, inputs, limits)) return kFailure;
   const std::string_view text = inputs[0].view();
   const std::string_view values = cli::SkipByteOrderMark(text);
-  std::string result;
+  const std::string_view bytes = inputs[1].view();
+  const std::string_view texts[] = {text};
+  // The picture's header, then the text, whose preview the picture must
+  // match in size: a picture of another size is refused by its header,
+  // before its pixels are decoded.
+  std::optional<preview::RepaintTarget> target;
   try {
-    // The byte-order mark stays, as every byte but the digits does.
-    result = std::string(text.substr(0, text.size() - values.size()));
-    result += preview::Repaint(values, *picture, request.layout, request.options);
+    const preview::PngHeader header = preview::ReadPngHeader(bytes);
+    preview::CheckPngHeader(header, bytes.size());
+    target.emplace(values, request.layout, request.options);
+    target->CheckSize(header.width, header.height);
   } catch (const preview::PictureError& error) {
     RefusePicture(request.image, error.what(), &error);
     return kFailure;
   } catch (const conversions::ConversionError& error) {  // the text's
-    const std::string_view texts[] = {text};
+    Refuse(cli::DescribeRefusal(names, texts, error.place(), error.what()));
+    return kFailure;
+  }
+  const std::optional<preview::Image> picture = ReadPicture(request.image, bytes, request.layout);
+  if (!picture) return kFailure;
+  std::string result;
+  try {
+    // The byte-order mark stays, as every byte but the digits does.
+    result = std::string(text.substr(0, text.size() - values.size()));
+    result += target->Repaint(*picture);
+  } catch (const preview::PictureError& error) {
+    RefusePicture(request.image, error.what(), &error);
+    return kFailure;
+  } catch (const conversions::ConversionError& error) {  // a value too narrow
     Refuse(cli::DescribeRefusal(names, texts, error.place(), error.what()));
     return kFailure;
   }

@@ -11,6 +11,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -21,19 +22,30 @@ namespace {
 // needs destroying, and every buffer they fill is made before by their
 // caller.
 
-// What libpng reads from, and the sentence of its failure.
+// What libpng reads from: the file's bytes, then the IEND chunk that the
+// file lacks, if it does; and the sentence of its failure.
 struct ReadState {
-  const unsigned char* bytes = nullptr;
-  std::size_t size = 0;
-  std::size_t at = 0;
+  std::string_view file;
+  std::string_view end;
+  std::size_t at = 0;  // in the file, then on into `end`
   char failure[160] = {};
 };
 
 void ReadBytes(png_structp png, png_bytep out, std::size_t count) {
   auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
-  if (count > state->size - state->at) png_error(png, "the file ends inside the picture");
-  std::memcpy(out, state->bytes + state->at, count);
-  state->at += count;
+  if (count > state->file.size() + state->end.size() - state->at) {
+    png_error(png, "the file ends inside the picture");
+  }
+  while (count > 0) {
+    const std::string_view rest = state->at < state->file.size()
+                                      ? state->file.substr(state->at)
+                                      : state->end.substr(state->at - state->file.size());
+    const std::size_t part = std::min(count, rest.size());
+    std::memcpy(out, rest.data(), part);
+    out += part;
+    count -= part;
+    state->at += part;
+  }
 }
 
 void OnError(png_structp png, png_const_charp message) {
@@ -82,9 +94,27 @@ bool ReadHeader(png_structp png, png_infop info, Header* header) {
   return true;
 }
 
-// Reads the pixels into `rows`, one pointer a row, as RGBA or, for an
+// Reads `height` rows of `row_bytes` each into `pixels`. A picture that is
+// not interlaced grows `pixels` a row at a time as its rows are decoded
+// (within its capacity, made beforehand without being touched), so that a
+// file whose data ends early takes memory for the rows it holds, not for
+// the size it claims; an interlaced one, whose passes visit every row, has
+// room made for all of them at once. libpng's failures leave by longjmp.
+void ReadRows(png_structp png, int passes, std::size_t height, std::size_t row_bytes,
+              std::vector<std::uint8_t>* pixels) {
+  if (passes > 1) pixels->resize(height * row_bytes);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (std::size_t y = 0; y < height; ++y) {
+      if (pixels->size() < (y + 1) * row_bytes) pixels->resize((y + 1) * row_bytes);
+      png_read_row(png, pixels->data() + y * row_bytes, nullptr);
+    }
+  }
+}
+
+// Reads the pixels into `pixels`, `row_bytes` a row, as RGBA or, for an
 // indexed PNG, as entries; false where libpng failed.
-bool ReadPixels(png_structp png, png_infop info, const Header* header, png_bytepp rows) {
+bool ReadPixels(png_structp png, png_infop info, const Header* header, std::size_t row_bytes,
+                std::vector<std::uint8_t>* pixels) {
   if (setjmp(png_jmpbuf(png))) return false;
   if (header->colour_type == PNG_COLOR_TYPE_PALETTE) {
     png_set_packing(png);  // entries of 1, 2 or 4 bits to a byte each
@@ -94,9 +124,9 @@ bool ReadPixels(png_structp png, png_infop info, const Header* header, png_bytep
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
   }
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  png_read_image(png, rows);
+  ReadRows(png, passes, header->height, row_bytes, pixels);
   png_read_end(png, nullptr);
   return true;
 }
@@ -158,12 +188,12 @@ std::string EncodePng(const preview::Image& image, int scale) {
 }
 
 PngPixels DecodePng(std::string_view bytes) {
+  // What the header shows is refused before libpng reads a byte.
+  const preview::PngHeader claimed = preview::ReadPngHeader(bytes);
+  preview::CheckPngHeader(claimed, bytes.size());
   ReadState state;
-  state.bytes = reinterpret_cast<const unsigned char*>(bytes.data());
-  state.size = bytes.size();
-  if (bytes.size() < 8 || png_sig_cmp(state.bytes, 0, 8) != 0) {
-    throw std::runtime_error("The file is no PNG.");
-  }
+  state.file = bytes;
+  if (preview::LacksPngEnd(bytes)) state.end = preview::kPngEnd;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   struct Free {
@@ -173,8 +203,9 @@ PngPixels DecodePng(std::string_view bytes) {
   } free_later{&png, &info};
   if (png == nullptr || info == nullptr) throw std::bad_alloc();
   png_set_read_fn(png, &state, ReadBytes);
-  png_set_user_limits(png, static_cast<png_uint_32>(kMaxPngSide),
-                      static_cast<png_uint_32>(kMaxPngSide));
+  // Any side that PNG allows: CheckPngHeader has kept the pixels within
+  // the preview's.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
 
   const auto broken = [&state] {
     return std::runtime_error(std::string("The PNG can't be read: libpng says \"") +
@@ -182,23 +213,14 @@ PngPixels DecodePng(std::string_view bytes) {
   };
   Header header;
   if (!ReadHeader(png, info, &header)) throw broken();
-  preview::CheckChannelBits(header.bit_depth);
   PngPixels out;
   out.width = header.width;
   out.height = header.height;
-  if (out.height != 0 && out.width > preview::kMaxPixels / out.height) {
-    throw std::runtime_error("The picture is " + std::to_string(out.width) + " × " +
-                             std::to_string(out.height) + " pixels, more than the " +
-                             std::to_string(preview::kMaxPixels) + " that the preview takes.");
-  }
   out.indexed = header.colour_type == PNG_COLOR_TYPE_PALETTE;
-  const std::size_t channels = out.indexed ? 1 : 4;
-  out.pixels.resize(out.width * out.height * channels);
-  std::vector<png_bytep> rows(out.height);
-  for (std::size_t y = 0; y < out.height; ++y) {
-    rows[y] = out.pixels.data() + y * out.width * channels;
-  }
-  if (!ReadPixels(png, info, &header, rows.data())) throw broken();
+  const std::size_t row_bytes = out.width * (out.indexed ? 1 : 4);
+  // Room, not yet memory: pages are taken as rows are written.
+  out.pixels.reserve(row_bytes * out.height);
+  if (!ReadPixels(png, info, &header, row_bytes, &out.pixels)) throw broken();
   for (int i = 0; i < header.palette_entries; ++i) {
     const png_color& colour = header.palette[i];
     out.palette.push_back(

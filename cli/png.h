@@ -15,9 +15,10 @@
 
 namespace cli {
 
-// The largest width or height of a PNG that EncodePng writes (what libpng
-// reads without being told otherwise), and the most pixels in all (1 GiB of
-// RGBA while it is encoded).
+// The largest width or height of a PNG that EncodePng writes (what libpng,
+// and so most programs, reads without being told otherwise), and the most
+// pixels in all (1 GiB of RGBA while it is encoded). DecodePng reads any
+// side that PNG allows.
 inline constexpr std::size_t kMaxPngSide = 1'000'000;
 inline constexpr std::size_t kMaxPngPixels = std::size_t{1} << 28;
 
@@ -42,10 +43,14 @@ struct PngPixels {
 // Reads a PNG file's bytes. PNGs of 8 bits a channel or fewer are read: grey
 // (1, 2 and 4 bits scaled to 8 exactly, as PNG defines), grey and alpha,
 // RGB and RGBA as RGBA (a colour made transparent by a tRNS chunk gets alpha
-// 0, others 255), indexed PNGs as their entries. Throws std::runtime_error,
-// with a sentence, for bytes that are no PNG or a broken one, and a picture
-// of more than preview::kMaxPixels pixels or more than kMaxPngSide a side;
-// preview::PictureError (preview::CheckChannelBits) for 16 bits a channel.
+// 0, others 255), indexed PNGs as their entries. A file whole but for its
+// IEND chunk is read as viewers read it (preview::LacksPngEnd).
+// Throws preview::PictureError, before libpng reads the pixels, for what the
+// header shows (preview::ReadPngHeader, preview::CheckPngHeader: no PNG,
+// more pixels than the preview takes, 16 bits a channel, a size that the
+// file's bytes can't hold); std::runtime_error, with libpng's sentence, for
+// a PNG broken further in. A file refused once its pixels are read takes
+// memory for the rows that it holds, not for the size its header claims.
 PngPixels DecodePng(std::string_view bytes);
 
 // The preview's image of `png` for `layout`: preview::ImageFromIndices for

@@ -203,6 +203,30 @@ void CheckColours(FuzzedDataProvider& data, const Layout& layout) {
   }
 }
 
+// Any bytes behind a PNG's signature, read as a picture file's start: the
+// header is read or refused with a sentence, and one that passes holds no
+// more pixels than the preview takes, nor more than the file's bytes can
+// hold; whether the file lacks its end is told without a read past it.
+void CheckPictureFile(FuzzedDataProvider& data) {
+  const std::string rest = data.ConsumeRandomLengthString(200);
+  const std::string file = std::string(preview::kPngSignature) + rest;
+  const std::vector<char> exact(file.begin(), file.end());  // no byte beyond
+  const std::string_view bytes(exact.data(), exact.size());
+  preview::LacksPngEnd(bytes);
+  preview::LacksPngEnd(rest);
+  try {
+    const preview::PngHeader header = preview::ReadPngHeader(bytes);
+    preview::CheckPngHeader(header, bytes.size());
+    const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
+    fuzz::Check(pixels >= 1 && pixels <= preview::kMaxPixels && header.bit_depth <= 8 &&
+                    pixels * std::max(header.bit_depth, 1) / 8 <= bytes.size() * 1032,
+                "a header passed that claims more than the preview or the file holds");
+  } catch (const preview::PictureError& error) {
+    fuzz::Check(!error.has_pixel() && std::string_view(error.what()).ends_with('.'),
+                "a header refused without a sentence, or at a pixel");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -219,5 +243,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   if (options.bits <= 16 && unit <= 64) CheckNewData(data, layout, options);
   CheckColours(data, layout);
+  CheckPictureFile(data);
   return 0;
 }

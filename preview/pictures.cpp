@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -119,7 +120,7 @@ struct Palette {
   }
 };
 
-void CheckSize(std::size_t given, std::size_t width, std::size_t height, std::size_t per_pixel) {
+void CheckBytes(std::size_t given, std::size_t width, std::size_t height, std::size_t per_pixel) {
   if (height != 0 && width > kMaxPixels / height) {
     throw std::invalid_argument("A picture of " + std::to_string(width) + " × " +
                                 std::to_string(height) + " pixels is more than the " +
@@ -189,7 +190,7 @@ int ColoursOf(const layouts::Layout& layout) {
 
 Image ImageFromRgba(std::span<const std::uint8_t> rgba, std::size_t width, std::size_t height,
                     const layouts::Layout& layout) {
-  CheckSize(rgba.size(), width, height, 4);
+  CheckBytes(rgba.size(), width, height, 4);
   const Palette palette(layout);
   Image image = EmptyImage(width, height, palette);
   const std::uint8_t* in = rgba.data();
@@ -204,7 +205,7 @@ Image ImageFromRgba(std::span<const std::uint8_t> rgba, std::size_t width, std::
 Image ImageFromIndices(std::span<const std::uint8_t> indices, std::size_t width,
                        std::size_t height, std::span<const Rgba> entries,
                        const layouts::Layout& layout) {
-  CheckSize(indices.size(), width, height, 1);
+  CheckBytes(indices.size(), width, height, 1);
   const Palette palette(layout);
   Image image = EmptyImage(width, height, palette);
   // Where the first pixel of each entry is, for the entries the picture uses.
@@ -294,7 +295,7 @@ struct Encoded {
 Encoded EncodePicture(const Image& picture, const layouts::Layout& layout,
                       const Options& options) {
   model::CheckOptions(options);
-  CheckSize(picture.pixels.size(), picture.width, picture.height, 1);
+  CheckBytes(picture.pixels.size(), picture.width, picture.height, 1);
   if (picture.pixels.empty()) throw PictureError("The picture has no pixels.");
 
   model::Geometry g;
@@ -358,8 +359,10 @@ void CheckArrayName(std::string_view name) {
                                 "\" is no C identifier: an array's name is letters, digits "
                                 "and _, and does not start with a digit.");
   }
-  // C's keywords, C23's included, can't name an array either.
-  static constexpr std::string_view kKeywords[] = {
+  // C's keywords, C23's included, can't name an array either; nor can
+  // C++'s, as the array is meant for C and C++ alike (the alternative
+  // spellings of operators, such as "and", are keywords there too).
+  static constexpr std::string_view kCKeywords[] = {
       "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128",
       "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
       "_Thread_local", "alignas", "alignof", "auto", "bool", "break", "case", "char",
@@ -368,10 +371,23 @@ void CheckArrayName(std::string_view name) {
       "restrict", "return", "short", "signed", "sizeof", "static", "static_assert", "struct",
       "switch", "thread_local", "true", "typedef", "typeof", "typeof_unqual", "union",
       "unsigned", "void", "volatile", "while"};
-  if (std::find(std::begin(kKeywords), std::end(kKeywords), name) != std::end(kKeywords)) {
-    throw std::invalid_argument("\"" + std::string(name) +
-                                "\" is a keyword of C, which can't name an array: choose "
-                                "another name.");
+  static constexpr std::string_view kCppKeywords[] = {
+      "and", "and_eq", "asm", "bitand", "bitor", "catch", "char16_t", "char32_t", "char8_t",
+      "class", "co_await", "co_return", "co_yield", "compl", "concept", "const_cast",
+      "consteval", "constinit", "decltype", "delete", "dynamic_cast", "explicit", "export",
+      "friend", "mutable", "namespace", "new", "noexcept", "not", "not_eq", "operator", "or",
+      "or_eq", "private", "protected", "public", "reinterpret_cast", "requires",
+      "static_cast", "template", "this", "throw", "try", "typeid", "typename", "using",
+      "virtual", "wchar_t", "xor", "xor_eq"};
+  const auto keyword_of = [name](std::span<const std::string_view> keywords) {
+    return std::find(keywords.begin(), keywords.end(), name) != keywords.end();
+  };
+  const char* const language = keyword_of(kCKeywords)     ? "C"
+                               : keyword_of(kCppKeywords) ? "C++"
+                                                          : nullptr;
+  if (language != nullptr) {
+    throw std::invalid_argument("\"" + std::string(name) + "\" is a keyword of " + language +
+                                ", which can't name an array: choose another name.");
   }
 }
 
@@ -405,17 +421,53 @@ std::string NewData(const Image& picture, const layouts::Layout& layout, const O
   return text;
 }
 
-std::string Repaint(std::string_view text, const Image& picture, const layouts::Layout& layout,
-                    const Options& options) {
+// What RepaintTarget reads of its text once.
+struct RepaintTarget::Read {
+  layouts::Layout layout;
+  Options options;
+  model::Numbers numbers;
+  model::Geometry geometry;
+};
+
+RepaintTarget::RepaintTarget(std::string_view text, const layouts::Layout& layout,
+                             const Options& options)
+    : text_(text) {
   model::CheckOptions(options);
-  const model::Numbers read = model::ReadNumbers(text, options);
-  const model::Geometry g = model::Arrange(read.values, layout, read.bits, options.width);
-  CheckSize(picture.pixels.size(), picture.width, picture.height, 1);
-  if (picture.width != g.width || picture.height != g.height) {
-    throw PictureError("The picture is " + std::to_string(picture.width) + " × " +
-                       std::to_string(picture.height) + " pixels, but the preview of the text is " +
+  model::Numbers numbers = model::ReadNumbers(text, options);
+  const model::Geometry geometry = model::Arrange(numbers.values, layout, numbers.bits,
+                                                  options.width);
+  read_ = std::make_unique<const Read>(Read{layout, options, std::move(numbers), geometry});
+}
+
+RepaintTarget::RepaintTarget(RepaintTarget&&) noexcept = default;
+RepaintTarget& RepaintTarget::operator=(RepaintTarget&&) noexcept = default;
+RepaintTarget::~RepaintTarget() = default;
+
+std::size_t RepaintTarget::width() const { return read_->geometry.width; }
+std::size_t RepaintTarget::height() const { return read_->geometry.height; }
+
+void RepaintTarget::CheckSize(std::size_t width, std::size_t height) const {
+  const model::Geometry& g = read_->geometry;
+  if (width != g.width || height != g.height) {
+    throw PictureError("The picture is " + std::to_string(width) + " × " +
+                       std::to_string(height) + " pixels, but the preview of the text is " +
                        std::to_string(g.width) + " × " + std::to_string(g.height) + " pixels.");
   }
+}
+
+std::string Repaint(std::string_view text, const Image& picture, const layouts::Layout& layout,
+                    const Options& options) {
+  return RepaintTarget(text, layout, options).Repaint(picture);
+}
+
+std::string RepaintTarget::Repaint(const Image& picture) const {
+  const std::string_view text = text_;
+  const layouts::Layout& layout = read_->layout;
+  const Options& options = read_->options;
+  const model::Numbers& read = read_->numbers;
+  const model::Geometry& g = read_->geometry;
+  CheckBytes(picture.pixels.size(), picture.width, picture.height, 1);
+  CheckSize(picture.width, picture.height);
   const Palette palette(layout);
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
     palette.Check(picture.pixels[i], i % picture.width, i / picture.width);

@@ -243,6 +243,43 @@ int spriteconv_repaint(const char* text, std::size_t size, const char* layout,
   });
 }
 
+// Refuses, before the page has the browser decode a picture file of
+// `file_size` bytes whose first bytes are `head` (the whole file, or its
+// first preview::kPngHeaderBytes), what those show already, for repainting
+// `text` with the options of spriteconv_repaint: for a PNG, what its header
+// shows (preview::CheckPngHeader: a size that its bytes can't hold, 16 bits
+// a channel, ...), then the text's refusals and a picture of another size
+// than the text's preview. kDone where the picture may be decoded; a file
+// that is no PNG is left to the browser.
+int spriteconv_check_picture(const char* text, std::size_t size, const char* layout,
+                             std::size_t layout_size, const std::uint8_t* head,
+                             std::size_t head_size, double file_size, int bits,
+                             int tiles_per_row, int low_plane_second, int mask_opaque,
+                             int lsb_first) {
+  return Run({View(text, size)}, [&] {
+    const std::string_view start(reinterpret_cast<const char*>(head), head_size);
+    const layouts::Layout drawn_in = PreviewLayout(layout, layout_size);
+    if (!start.starts_with(preview::kPngSignature)) return;
+    const preview::PngHeader header = preview::ReadPngHeader(start);
+    preview::CheckPngHeader(header, file_size >= 0x1p63 ? UINT64_MAX
+                                                         : static_cast<std::uint64_t>(file_size));
+    preview::RepaintTarget(
+        View(text, size), drawn_in,
+        PreviewOptions(bits, tiles_per_row, low_plane_second, mask_opaque, lsb_first))
+        .CheckSize(header.width, header.height);
+  });
+}
+
+// 1 where the `size` bytes of `file`, a PNG file, are whole but for the
+// IEND chunk that should end them (preview::LacksPngEnd): the browser reads
+// no such file, and the page gives it the bytes of spriteconv_png_end, as
+// the other front ends do.
+int spriteconv_lacks_png_end(const std::uint8_t* file, std::size_t size) {
+  return preview::LacksPngEnd({reinterpret_cast<const char*>(file), size}) ? 1 : 0;
+}
+const char* spriteconv_png_end() { return preview::kPngEnd.data(); }
+std::size_t spriteconv_png_end_size() { return preview::kPngEnd.size(); }
+
 // The result or the sentence of the last call, as UTF-8.
 const char* spriteconv_text() { return outcome.text.data(); }
 std::size_t spriteconv_text_size() { return outcome.text.size(); }

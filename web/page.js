@@ -490,17 +490,25 @@
 
   // Writes the pixels of a picture file back into the values of the field
   // the preview shows, drawn with the preview's options; the text goes to
-  // Text7, and a refusal is said under the preview.
+  // Text7, and a refusal is said under the preview. What the file's first
+  // bytes show already (a PNG that claims more pixels than it holds, or
+  // another size than the preview's) is refused before the browser decodes
+  // it, so that it never makes room for pixels the file doesn't hold.
   async function repaintFrom(file) {
     const source = $('PreviewSource').value;
     previewSection.fields.text = source;
     const layout = $('PreviewLayout').value;
-    const picture = await pixelsOf(file);
-    convert(previewSection, (a) => {
-      if (!picture) return {sentence: `${file.name} can't be read as a picture.`};
+    const head = await headOf(file);
+    let early = {};
+    if (await ready) {
       const options = previewOptions();
-      if (options.sentence) return options;
-      const outcome = a.repaint($(source).value, picture, options);
+      early = options.sentence !== undefined
+        ? options : api.checkPicture($(source).value, head, file.size, options);
+    }
+    const picture = early.sentence === undefined ? await pixelsOf(file, head) : null;
+    // Where a pixel is at fault, it is named; a sentence about the picture
+    // names the file.
+    const named = (outcome) => {
       if (outcome.pixel) {
         outcome.sentence = `${file.name}, pixel ${outcome.pixel.x}, ${outcome.pixel.y}: ` +
           outcome.sentence;
@@ -508,6 +516,13 @@
         outcome.sentence = `${file.name}: ${outcome.sentence}`;
       }
       return outcome;
+    };
+    convert(previewSection, (a) => {
+      const options = previewOptions();
+      if (options.sentence) return options;
+      if (early.sentence !== undefined) return named(early);
+      if (!picture) return {sentence: `${file.name} can't be read as a picture.`};
+      return named(a.repaint($(source).value, picture, options));
     }, layout, source);
   }
 
@@ -516,10 +531,13 @@
   // decodes it without colour management, whatever gamma or colour profile
   // the file names, so that a grey stays the grey it was saved as. Null
   // where it can't be decoded.
-  async function pixelsOf(file) {
+  async function pixelsOf(file, head) {
     let bitmap;
     try {
-      bitmap = await createImageBitmap(file, {
+      // A PNG whole but for its IEND chunk, which viewers show, gets it.
+      const whole = api && isPng(head)
+        ? new Blob([api.completePng(new Uint8Array(await file.arrayBuffer()))]) : file;
+      bitmap = await createImageBitmap(whole, {
         premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
     } catch (error) {
       return null;
@@ -533,19 +551,27 @@
     const {width, height, data} = context.getImageData(0, 0, canvas.width, canvas.height);
     // The browser rounds wider channels to 8 bits: the module is told how
     // many the file has, and refuses more than 8.
-    return {width, height, data, channelBits: await channelBitsOf(file)};
+    return {width, height, data, channelBits: channelBitsOf(head)};
   }
 
   const pngStart = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
   const headerType = [0x49, 0x48, 0x44, 0x52];  // "IHDR"
 
+  // A file's first bytes: a PNG's signature and header chunk.
+  async function headOf(file) {
+    return new Uint8Array(await file.slice(0, 33).arrayBuffer());
+  }
+
+  function isPng(head) {
+    return pngStart.every((byte, i) => head[i] === byte);
+  }
+
   // The bits a channel of a PNG file, from its header chunk, which follows
   // the signature: its length (4 bytes), its type, width and height (4
   // each), then the bit depth. 8 for any other file.
-  async function channelBitsOf(file) {
-    const head = new Uint8Array(await file.slice(0, 25).arrayBuffer());
-    const at = (bytes, offset) => bytes.every((byte, i) => head[offset + i] === byte);
-    return head.length === 25 && at(pngStart, 0) && at(headerType, 12) ? head[24] : 8;
+  function channelBitsOf(head) {
+    const isHeader = headerType.every((byte, i) => head[12 + i] === byte);
+    return head.length >= 25 && isPng(head) && isHeader ? head[24] : 8;
   }
 
   // Redraws after a short pause in typing, not at every key.

@@ -241,6 +241,42 @@
         result);
       },
 
+      // Whether a picture file may be decoded to repaint `data` with
+      // `options` (as repaint takes them), asked before the browser decodes
+      // it: `head` holds its first bytes (a Uint8Array of its first 33 or
+      // more), `size` its size in bytes. {} where it may; otherwise a
+      // refusal as repaint gives it, for a PNG whose header claims more
+      // pixels than its bytes can hold, a picture of another size than
+      // data's preview, or data itself:
+      //   {sentence: "The PNG's header gives it 16384 × 16384 pixels, ..."}
+      checkPicture(data, head, size, options = {}) {
+        const numbers = optionArguments(options);
+        if (!Number.isFinite(size) || size < 0) {
+          throw new RangeError(`size must be a number of bytes, not ${size}`);
+        }
+        return run([data, options.layout ?? '0', head], (t, l, h) =>
+          module._spriteconv_check_picture(
+            t.pointer, t.size, l.pointer, l.size, h.pointer, h.size, size, ...numbers),
+        () => ({}));
+      },
+
+      // `bytes` (a Uint8Array of a PNG file) as the browser can read them:
+      // a file whole but for the IEND chunk that should end it, which
+      // viewers show, with that chunk; any other, `bytes` themselves.
+      completePng(bytes) {
+        const file = put(bytes);
+        try {
+          if (!module._spriteconv_lacks_png_end(file.pointer, file.size)) return bytes;
+        } finally {
+          module._free(file.pointer);
+        }
+        const end = module._spriteconv_png_end();
+        const whole = new Uint8Array(bytes.length + module._spriteconv_png_end_size());
+        whole.set(bytes);
+        whole.set(module.HEAPU8.subarray(end, end + whole.length - bytes.length), bytes.length);
+        return whole;
+      },
+
       // The checkerboard behind transparent pixels shown at `zoom` on a
       // 'light' or 'dark' screen: squares of `cell` pixels, `even` at the top
       // left, as '#rrggbb'.

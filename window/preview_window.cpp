@@ -1,8 +1,10 @@
 #include "window/preview_window.h"
 
 #include <QBrush>
+#include <QBuffer>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -21,10 +23,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -329,21 +333,61 @@ std::string PreviewWindow::Repaint(std::string_view text,
     throw ChoiceError(error.what(), layout_);
   }
   const QString name = QFileInfo(path).fileName();
-  QImageReader reader(path);
+  const auto unreadable = [&](const QString& why) {
+    return ChoiceError(
+        tr("%1 can't be read as a picture: %2.").arg(name, why).toStdString(), load_);
+  };
+  const auto refused = [&](const preview::PictureError& error) {
+    return ChoiceError(AboutPicture(name, error).toStdString(), load_);
+  };
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw unreadable(file.errorString());
+  // A PNG is read here, as far as the largest picture file there is, and
+  // refused for what its header shows before Qt makes room for the pixels
+  // it claims; one whole but for its IEND chunk gets it, as viewers show
+  // such a file. Qt reads any other picture from the file as it needs.
+  QImageReader reader;
+  QBuffer buffer;
+  const QByteArray signature = QByteArray::fromRawData(
+      preview::kPngSignature.data(), static_cast<qsizetype>(preview::kPngSignature.size()));
+  if (file.peek(signature.size()) == signature) {
+    // A byte more than the largest there is, to see one larger.
+    QByteArray bytes = file.read(static_cast<qint64>(preview::kMaxPictureFileBytes) + 1);
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    try {
+      preview::CheckPngHeader(preview::ReadPngHeader(view), view.size());
+    } catch (const preview::PictureError& error) {
+      throw refused(error);
+    }
+    if (preview::LacksPngEnd(view)) {
+      bytes.append(preview::kPngEnd.data(), static_cast<qsizetype>(preview::kPngEnd.size()));
+    }
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
+  } else {
+    reader.setDevice(&file);
+  }
   // The pixels as stored: turned by no orientation tag.
   reader.setAutoTransform(false);
-  const QImage image = reader.read();
-  if (image.isNull()) {
-    throw ChoiceError(tr("%1 can't be read as a picture: %2.")
-                          .arg(name, reader.errorString())
-                          .toStdString(),
-                      load_);
+  // The text, whose preview the picture must match in size: a picture of
+  // another size is refused by its header, before its pixels are decoded.
+  const preview::RepaintTarget target(text, chosen, options());
+  if (const QSize size = reader.size(); size.isValid()) {
+    try {
+      target.CheckSize(static_cast<std::size_t>(size.width()),
+                       static_cast<std::size_t>(size.height()));
+    } catch (const preview::PictureError& error) {
+      throw refused(error);
+    }
   }
+  const QImage image = reader.read();
+  if (image.isNull()) throw unreadable(reader.errorString());
   try {
     preview::CheckChannelBits(ChannelBits(image));
-    return preview::Repaint(text, PictureOf(image, chosen), chosen, options());
+    return target.Repaint(PictureOf(image, chosen));
   } catch (const preview::PictureError& error) {
-    throw ChoiceError(AboutPicture(name, error).toStdString(), load_);
+    throw refused(error);
   }
 }
 

@@ -85,6 +85,9 @@ class PreviewWindow : public QWidget {
   // layout, and naming the "Load image…" button for a file that is no
   // picture, or one of another size or of a colour the preview doesn't draw
   // (saying which pixel); throws what preview::Repaint throws for the text.
+  // A PNG is refused for what its header shows (preview::CheckPngHeader),
+  // and a picture of another size by its size, before its pixels are
+  // decoded; a PNG whole but for its IEND chunk is read.
   std::string Repaint(std::string_view text, const QString& path) const;
 
  signals:

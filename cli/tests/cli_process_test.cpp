@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -407,6 +408,10 @@ std::vector<Case> Cases() {
                 "too many operands for 'interleave'"),
       UsageCase("PreviewPlanes", {"preview", "--planes", "4", "tile.h"},
                 "--planes must be 1, 2 or 3, not '4'"),
+      UsageCase("PreviewBitsOfTenDigits", {"preview", "--bits", "4294967304", "tile.h"},
+                "--bits must be a number from 1 to 64, not '4294967304'"),
+      UsageCase("PreviewEmptyMaskWord", {"preview", "--mask=", "tile.h"},
+                "--mask must be 'transparent' or 'opaque', not ''"),
       UsageCase("PreviewOptionOfJoin", {"join", "--lsb-first"},
                 "'--lsb-first' is an option of 'preview', 'encode' or 'repaint'"),
       UsageCase("StdinTwice", {"interleave", "-", "-"},
@@ -706,6 +711,39 @@ std::string RgbaPng(const Png& png) {
   return PngBytes(PNG_FORMAT_RGBA, png.width, png.height, png.rgba.data());
 }
 
+std::string BigEndian(std::uint32_t number) {
+  return {static_cast<char>(number >> 24), static_cast<char>(number >> 16 & 0xff),
+          static_cast<char>(number >> 8 & 0xff), static_cast<char>(number & 0xff)};
+}
+
+std::string Chunk(std::string_view type, std::string_view data) {
+  std::string chunk = std::string(type) + std::string(data);
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data()),
+                          static_cast<uInt>(chunk.size()));
+  return BigEndian(static_cast<std::uint32_t>(data.size())) + chunk +
+         BigEndian(static_cast<std::uint32_t>(crc));
+}
+
+// A PNG file made chunk by chunk, for what libpng won't write: a side of
+// more than 1,000,000 pixels, a header that claims more than the data
+// holds, no IEND. `rows` are the bytes of the rows, each behind its filter
+// byte, that zlib compresses into its data.
+std::string HandMadePng(std::uint32_t width, std::uint32_t height, int depth, int colour_type,
+                        std::string_view rows, bool end = true) {
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  std::string data(size, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(data.data()), &size,
+                      reinterpret_cast<const Bytef*>(rows.data()),
+                      static_cast<uLong>(rows.size()), 9),
+            Z_OK);
+  data.resize(size);
+  return "\x89PNG\r\n\x1a\n" +
+         Chunk("IHDR", BigEndian(width) + BigEndian(height) +
+                           std::string{static_cast<char>(depth),
+                                       static_cast<char>(colour_type), 0, 0, 0}) +
+         Chunk("IDAT", data) + (end ? Chunk("IEND", "") : "");
+}
+
 // The text of the tile's values, as the library makes it.
 std::string NewData(std::string_view text, std::string_view layout, std::string_view name) {
   return preview::NewData(preview::Draw(text, layouts::Parse(layout)), layouts::Parse(layout),
@@ -796,6 +834,37 @@ TEST_F(CliTest, PicturesBackIntoValues) {
   }
 }
 
+// Pictures that viewers show are read: one without the IEND chunk that
+// should end it, and one wider than the 1,000,000 pixels that libpng reads
+// unless told otherwise.
+TEST_F(CliTest, PicturesThatViewersShow) {
+  WriteFile(dir_ / "tile.h", kTile);
+  ASSERT_EQ(RunProgram(dir_, {"preview", "--layout=gb", "-o", "t.png", "tile.h"}, "").status, 0);
+  const std::string png = ReadFile(dir_ / "t.png");
+  ASSERT_TRUE(png.ends_with(std::string("\0\0\0\0IEND", 8) + "\xae\x42\x60\x82"));
+  WriteFile(dir_ / "no_end.png", png.substr(0, png.size() - 12));
+  constexpr std::uint32_t kWide = 1'000'008;
+  WriteFile(dir_ / "wide.png",
+            HandMadePng(kWide, 1, 8, 0,
+                        Concat({std::string(1, '\0'), std::string(kWide - 8, '\xff'),
+                                std::string(8, '\0')})));
+
+  const Outcome repainted =
+      RunProgram(dir_, {"repaint", "--layout=gb", "tile.h", "no_end.png"}, "");
+  EXPECT_EQ(repainted.status, 0);
+  EXPECT_EQ(repainted.err, "");
+  EXPECT_EQ(repainted.out, kTile);
+
+  const Outcome wide = RunProgram(dir_, {"encode", "--bits", "8", "wide.png"}, "");
+  EXPECT_EQ(wide.status, 0);
+  EXPECT_EQ(wide.err, "");
+  EXPECT_TRUE(Matches(wide.out,
+                      StartingWith("/* 1000008 x 1 pixels: layout 0, 8 bits a value, 125001 "
+                                   "tiles a row */\nconst unsigned char sprite[] = {\n  0x00, ")));
+  // The last 8 pixels are black.
+  EXPECT_TRUE(wide.out.ends_with(" 0x00, 0xff\n};\n")) << wide.out.substr(wide.out.size() - 40);
+}
+
 // What a picture may not be, each refused with the picture's name and, for
 // a pixel, its place; nothing goes to standard output.
 TEST_F(CliTest, PicturesRefused) {
@@ -818,6 +887,19 @@ TEST_F(CliTest, PicturesRefused) {
   cut.resize(cut.size() / 2);
   WriteFile(dir_ / "cut.png", cut);
   WriteFile(dir_ / "bad.h", "tile[] = {\n  0x3C,0xZZ,\n};");
+  // Headers that claim more than their files hold: 1 GiB of RGBA in a
+  // hundred bytes, and 32 MiB of 1-bit pixels in enough bytes to hold them,
+  // though they hold a few rows.
+  WriteFile(dir_ / "claims.png", HandMadePng(16384, 16384, 8, 6, std::string(100, '\0')));
+  const std::string few_rows = HandMadePng(16384, 16384, 1, 0, std::string(2049 * 10, '\0'));
+  WriteFile(dir_ / "few_rows.png",
+            few_rows.substr(0, 33) + Chunk("tEXt", "Comment" + std::string(40'000, '.')) +
+                few_rows.substr(33));
+  WriteFile(dir_ / "too_wide.png", HandMadePng(0x80000000u, 1, 8, 0, std::string(100, '\0')));
+  // A file larger than any picture, of which nothing is written but its
+  // first bytes.
+  WriteFile(dir_ / "huge.png", ReadFile(dir_ / "t.png"));
+  fs::resize_file(dir_ / "huge.png", std::uintmax_t{1} << 31);
 
   const std::string four =
       "the colours the preview draws for 2 bit planes are #ffffff, #aaaaaa, #555555 or #000000.";
@@ -841,6 +923,23 @@ TEST_F(CliTest, PicturesRefused) {
        "deep.png: The picture has 16 bits a colour channel, and the preview's colours have 8: "
        "save it with 8 bits a channel (or as an indexed PNG) to write it back into values.\n"},
       {{"encode", "text.png"}, 1, "text.png: The file is no PNG.\n"},
+      // Refused by the header, before any pixel is decoded; an endless input
+      // by its first bytes.
+      {{"encode", "claims.png"}, 1,
+       "claims.png: The PNG's header gives it 16384 × 16384 pixels, more than its 69 bytes can "
+       "hold: the file is broken or cut short.\n"},
+      {{"repaint", "--layout", "gb", "tile.h", "few_rows.png"}, 1,
+       "few_rows.png: The picture is 16384 × 16384 pixels, but the preview of the text is 8 × 8 "
+       "pixels.\n"},
+      {{"encode", "few_rows.png"}, 1,
+       "few_rows.png: The PNG can't be read: libpng says \"Not enough image data\".\n"},
+      {{"encode", "too_wide.png"}, 1,
+       "too_wide.png: The PNG's header gives it 2147483648 × 1 pixels; PNG allows 1 to "
+       "2147483647 pixels a side.\n"},
+      {{"encode", "/dev/zero"}, 1, "/dev/zero: The file is no PNG.\n"},
+      {{"encode", "huge.png"}, 1,
+       "spriteconv-cli: huge.png: larger than any picture this program reads (1610612736 "
+       "bytes)\n"},
       {{"encode", "cut.png"}, 1, "cut.png: The PNG can't be read: libpng says \""},
       {{"repaint", "--layout", "gb", "bad.h", "t.png"}, 1, "bad.h:2:8: Value 2 (0xZZ)"},
       {{"encode", "missing.png"}, 1, "spriteconv-cli: missing.png: " + kNoFile + "\n"},

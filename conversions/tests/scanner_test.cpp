@@ -147,6 +147,14 @@ constexpr std::string_view kOpenings[] = {"", "/*", "//", "0x", "_"};
 // Each piece at every offset across the first two block boundaries, amid
 // each filler, with the text opening inside a comment or a value or not;
 // scanned whole, and from the piece on, up to the piece's end.
+// Whatever instructions the processor has, the list of lexers ends with the
+// one of plain code, which every processor runs: it is never empty.
+TEST(BlockScanner, TheLexersEndWithThePortableOne) {
+  const auto& lexers = conversions::scan::detail::Lexers();
+  ASSERT_FALSE(lexers.empty());
+  EXPECT_EQ(std::string_view(lexers.back().instructions), "SWAR");
+}
+
 TEST(BlockScanner, PiecesAcrossBlockBoundaries) {
   for (const std::string_view opening : kOpenings) {
     for (const std::string_view filler : kFillers) {

@@ -244,6 +244,9 @@ TEST(Pictures, OnePixelChangesOnlyItsDigits) {
       // Only the digit that changes is written: "B" stays upper case in a
       // value whose case is taken from its lower-case "a".
       {"mixed case", "{0xaB};", "0", 0, 0, 0, "{0x2B};"},
+      // A value of 16 digits, the most there are: its lowest bit is the
+      // rightmost pixel.
+      {"16 digits", "{0x0000000000000000};", "0", 63, 0, 1, "{0x0000000000000001};"},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
@@ -325,12 +328,37 @@ TEST(Pictures, ValuesOfDigitsAloneTakeTheTextsCase) {
       {"0x00,0x12,0xAb", "0x0F,0x12,0xAb"},
       {"0x00,0x12,0xaB", "0x0f,0x12,0xaB"},
       {"0x00,0x12,0x34", "0x0f,0x12,0x34"},
+      // Its first letter is F, the last of the upper-case ones.
+      {"0x00,0x12,0xF0", "0x0F,0x12,0xF0"},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     Image picture = Draw(text, Parse("0"));
     for (std::size_t x = 4; x < 8; ++x) picture.pixels[x] = 1;
     EXPECT_EQ(Repaint(text, picture, Parse("0"), {}), expected);
+  }
+}
+
+// A value's own letters give its case, F as much as A, also where the text's
+// first letter has the other case.
+TEST(Pictures, AValueKeepsItsOwnCase) {
+  struct Case {
+    std::string_view text;
+    std::uint8_t first, second;  // the values the picture gives
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"{0xab,0xF0};", 0xab, 0xfa, "{0xab,0xFA};"},
+      {"{0xAB,0xf0};", 0xab, 0xfa, "{0xAB,0xfa};"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Image picture = Draw(c.text, Parse("0"));
+    for (std::size_t x = 0; x < 8; ++x) {
+      picture.pixels[x] = (c.first >> (7 - x)) & 1;
+      picture.pixels[8 + x] = (c.second >> (7 - x)) & 1;
+    }
+    EXPECT_EQ(Repaint(c.text, picture, Parse("0"), {}), c.expected);
   }
 }
 
@@ -416,6 +444,9 @@ TEST(Pictures, ColourRules) {
                              "planes: " + four + ".", true, 1, 1},
       {"a colour", "#ff0000 is not one of the colours the preview draws for 2 bit planes: " +
                        four + ".", true, 1, 1},
+      // Red and green of a grey, blue not.
+      {"a grey but for blue", "#aaaa00 is not one of the colours the preview draws for 2 bit "
+                              "planes: " + four + ".", true, 1, 1},
       {"half transparent", "#000000 at alpha 128 is neither opaque nor transparent; the "
                            "colours the preview draws for 2 bit planes are " + four + ".",
        true, 1, 1},
@@ -423,8 +454,8 @@ TEST(Pictures, ColourRules) {
                                      "the colours the preview draws for 2 bit planes are " +
                                          four + ".", true, 1, 1},
   };
-  const std::uint8_t faults[][4] = {{26, 26, 26, 255}, {255, 0, 0, 255}, {0, 0, 0, 128},
-                                    {0, 0, 0, 0}};
+  const std::uint8_t faults[][4] = {{26, 26, 26, 255}, {255, 0, 0, 255}, {170, 170, 0, 255},
+                                    {0, 0, 0, 128}, {0, 0, 0, 0}};
   for (std::size_t i = 0; i < std::size(rgba); ++i) {
     std::vector<std::uint8_t> pixels = greys;
     std::copy(faults[i], faults[i] + 4, pixels.begin() + 12);  // x 1, y 1
@@ -450,6 +481,18 @@ TEST(Pictures, ColourRules) {
                   preview::ImageFromIndices(std::vector<std::uint8_t>{0, 3, 4}, 3, 1, five,
                                             Parse("gb"));
                 });
+  // An entry one past the end of the palette is in no colour, whichever
+  // way the picture is read.
+  for (const auto& [name, entries] :
+       {std::pair{"by colour", std::vector<preview::Rgba>{{255, 255, 255, 255}, {0, 0, 0, 255}}},
+        std::pair{"by entry", std::vector<preview::Rgba>{greens[0], greens[1]}}}) {
+    ExpectRefusal({name, "Palette entry 2 is not in the picture's palette of 2 entries.", true,
+                   1, 1},
+                  [&] {
+                    preview::ImageFromIndices(std::vector<std::uint8_t>{0, 1, 1, 2}, 2, 2,
+                                              entries, Parse("gb"));
+                  });
+  }
   // The reordered greys beside a red: an exported preview with a stray
   // colour painted into it, which is named at its pixel, not read by entry
   // (entry 1 would be colour 1, but it shows the preview's colour 2).
@@ -531,6 +574,28 @@ TEST(Pictures, RepaintRefusesValuesItCantWrite) {
   EXPECT_THROW(Repaint("0xab,0xcd,0xef", picture, Parse("0,1"), {}), preview::PreviewError);
 }
 
+// A text read for repainting knows its picture's size before any picture is
+// read, refuses another size in Repaint's words, and repaints as Repaint
+// does; the text's own refusals come when it is read.
+TEST(Pictures, ARepaintTargetKnowsThePicturesSize) {
+  const preview::RepaintTarget target(kTile, Parse("gb"), {.bits = 16});
+  EXPECT_EQ(target.width(), 16u);
+  EXPECT_EQ(target.height(), 8u);
+  EXPECT_NO_THROW(target.CheckSize(16, 8));
+  ExpectRefusal({"another size",
+                 "The picture is 16384 × 16384 pixels, but the preview of the text is 16 × 8 "
+                 "pixels.",
+                 false, 0, 0},
+                [&] { target.CheckSize(16384, 16384); });
+  Image picture = Draw(kTile, Parse("gb"), {.bits = 16});
+  picture.pixels[15] = 3;  // bit 0 of the first value of both planes
+  EXPECT_EQ(target.Repaint(picture), Repaint(kTile, picture, Parse("gb"), {.bits = 16}));
+  EXPECT_NE(target.Repaint(picture), kTile);
+  EXPECT_THROW(preview::RepaintTarget("0xab,0xzz", Parse("0"), {}), preview::PreviewError);
+  EXPECT_THROW(preview::RepaintTarget("0xab,0xcd,0xef", Parse("0,1"), {}), preview::PreviewError);
+  EXPECT_THROW(preview::RepaintTarget(kTile, Parse("gb"), {.bits = 65}), std::invalid_argument);
+}
+
 TEST(Pictures, NewDataIsCSourceOfAnyBits) {
   Image picture;
   picture.width = 16;
@@ -591,7 +656,8 @@ TEST(Pictures, PicturesOfMoreThan8BitsAChannelAreRefused) {
 }
 
 TEST(Pictures, ArrayNamesAreCIdentifiers) {
-  for (const std::string_view name : {"tile", "_hero", "Hero_2", "icon_10x10"}) {
+  // Words that only some C++ declarations give a meaning are names.
+  for (const std::string_view name : {"tile", "_hero", "Hero_2", "icon_10x10", "final", "module"}) {
     EXPECT_NO_THROW(preview::CheckArrayName(name)) << name;
   }
   const std::pair<std::string_view, std::string_view> refused[] = {
@@ -606,6 +672,13 @@ TEST(Pictures, ArrayNamesAreCIdentifiers) {
                "does not start with a digit."},
       {"int", "\"int\" is a keyword of C, which can't name an array: choose another name."},
       {"_Bool", "\"_Bool\" is a keyword of C, which can't name an array: choose another name."},
+      // The array is meant for C++ as well.
+      {"class", "\"class\" is a keyword of C++, which can't name an array: choose another "
+                "name."},
+      {"xor_eq", "\"xor_eq\" is a keyword of C++, which can't name an array: choose another "
+                 "name."},
+      {"co_await", "\"co_await\" is a keyword of C++, which can't name an array: choose "
+                   "another name."},
   };
   for (const auto& [name, sentence] : refused) {
     SCOPED_TRACE(name);

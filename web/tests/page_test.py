@@ -45,21 +45,29 @@ def console_problems(driver):
             if entry['level'] in ('WARNING', 'SEVERE')]
 
 
-def png_bytes(rows, chunks=(), depth=8):
-    """A PNG of RGBA pixels of `depth` bits a channel (8 or 16), `rows` of
-    (r, g, b, a) tuples, with any `chunks` ((type, data) pairs) after its
-    header: written here, apart from the browser that reads it."""
+def png_file(width, height, depth, colour, raw, chunks=(), end=True):
+    """A PNG file whose header says `width` x `height` pixels of `depth`
+    bits and colour type `colour`, of the bytes `raw` (its rows, each behind
+    a filter byte), with any `chunks` ((type, data) pairs) after its header
+    and its IEND chunk where `end`: written here, apart from the browser that
+    reads it, whatever the header claims."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))
+    return (b'\x89PNG\r\n\x1a\n' +
+            chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, depth, colour, 0, 0, 0)) +
+            b''.join(chunk(kind, data) for kind, data in chunks) +
+            chunk(b'IDAT', zlib.compress(raw)) + (chunk(b'IEND', b'') if end else b''))
+
+
+def png_bytes(rows, chunks=(), depth=8, end=True):
+    """A PNG of RGBA pixels of `depth` bits a channel (8 or 16), `rows` of
+    (r, g, b, a) tuples, with any `chunks` after its header."""
     height, width = len(rows), len(rows[0])
     channel = '>B' if depth == 8 else '>H'
     raw = b''.join(b'\0' + b''.join(struct.pack(channel, c) for pixel in row for c in pixel)
                    for row in rows)
-    return (b'\x89PNG\r\n\x1a\n' +
-            chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, depth, 6, 0, 0, 0)) +
-            b''.join(chunk(kind, data) for kind, data in chunks) +
-            chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+    return png_file(width, height, depth, 6, raw, chunks, end)
 
 
 def png_pixels(data):
@@ -1016,6 +1024,35 @@ class PageTest(unittest.TestCase):
                     self.assertIn(word, self.page.alert(5))
                 self.assertEqual(self.page.value('Text7'), '')
                 self.assertEqual(self.page.field('ResultStatus').text, '')
+
+    def test_load_png_refuses_by_the_header_before_decoding(self):
+        text = TILES_TEMPLATE.format(*NES_VALUES).replace('\r\n', '\n')
+        self.page.set('Text1', text)
+        self.page.choose('PreviewSource', 'Text1')
+        self.page.set_layout('nes')
+        colours = nes_colours(NES_VALUES)
+        picture = [[GREYS[c] for c in row] for row in colours]
+        # Whole but for its IEND chunk: read, as viewers read it.
+        self.load_png('coin.png', png_bytes(picture, end=False))
+        self.assertEqual(self.page.alert(5), '')
+        self.assertEqual(self.page.value('Text7'), text)
+        # 1 GiB of pixels claimed in 80 bytes; and a size of 1-bit pixels
+        # that the file's bytes could hold, but another than the preview's:
+        # both refused before the browser makes room for the pixels.
+        claims = png_file(16384, 16384, 8, 6, bytes(100))
+        few_rows = png_file(16384, 16384, 1, 0, bytes(2049 * 10),
+                            [(b'tEXt', b'Comment\0' + b'.' * 40000)])
+        cases = [
+            (claims, "coin.png: The PNG's header gives it 16384 × 16384 pixels, more than its "
+                     f'{len(claims)} bytes can hold: the file is broken or cut short.'),
+            (few_rows, 'coin.png: The picture is 16384 × 16384 pixels, but the preview of the '
+                       'text is 16 × 8 pixels.'),
+        ]
+        for data, sentence in cases:
+            with self.subTest(sentence):
+                self.load_png('coin.png', data)
+                self.assertEqual(self.page.alert(5), sentence)
+                self.assertEqual(self.page.value('Text7'), '')
 
     def test_saved_png_loads_back_into_the_same_text(self):
         # Two planes and a mask, upper and lower case, in a layout of tiles

@@ -2,10 +2,12 @@
 // change the picture, and how Form1 opens it.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -533,6 +535,39 @@ void PreviewWindowTest::savesThePicture() {
   QVERIFY(!QFileInfo::exists(folder.filePath("no folder")));
 }
 
+// A chunk of a PNG file: its length, type, data and CRC-32.
+QByteArray Chunk(const QByteArray& type, const QByteArray& data) {
+  QByteArray chunk;
+  const auto be32 = [&chunk](quint32 n) {
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.append(static_cast<char>(n >> shift));
+  };
+  be32(static_cast<quint32>(data.size()));
+  const QByteArray checked = type + data;
+  quint32 crc = 0xffffffffu;
+  for (const char byte : checked) {
+    crc ^= static_cast<quint8>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  chunk += checked;
+  be32(~crc);
+  return chunk;
+}
+
+// A PNG file that says it is `width` x `height` grey pixels of `depth`
+// bits, and holds `rows` (each row's bytes behind a filter byte) and
+// `padding` bytes of a comment.
+QByteArray HandMadePng(quint32 width, quint32 height, int depth, const QByteArray& rows,
+                       int padding = 0) {
+  QByteArray header;
+  for (const quint32 n : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) header.append(static_cast<char>(n >> shift));
+  }
+  header.append(static_cast<char>(depth)).append(QByteArray(4, '\0'));
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
+         (padding > 0 ? Chunk("tEXt", "Comment" + QByteArray(padding, '.')) : QByteArray()) +
+         Chunk("IDAT", qCompress(rows).mid(4)) + Chunk("IEND", {});
+}
+
 void PreviewWindowTest::loadsAPicture_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("layout");
@@ -566,6 +601,16 @@ void PreviewWindowTest::loadsAPicture_data() {
       << kNesExport << "nes" << "16 bits" << ""
       << "In tile.png, the picture has 16 bits a colour channel, and the preview's "
          "colours have 8" << "loadImage";
+  QTest::newRow("a PNG whole but for its IEND chunk")
+      << kNesExport << "nes" << "no IEND" << kNesExport << "" << "";
+  QTest::newRow("a PNG that claims more pixels than its bytes can hold")
+      << kNesExport << "nes" << "claims" << ""
+      << "In tile.png, the PNG's header gives it 16384 × 16384 pixels, more than its "
+      << "loadImage";
+  QTest::newRow("another size, refused before its pixels are decoded")
+      << kNesExport << "nes" << "claims a size" << ""
+      << "In tile.png, the picture is 16384 × 16384 pixels, but the preview of the text is 8 × 8 "
+         "pixels." << "loadImage";
   QTest::newRow("no picture at all")
       << kNesExport << "nes" << "text" << "" << "tile.png can't be read as a picture: "
       << "loadImage";
@@ -630,10 +675,26 @@ void PreviewWindowTest::loadsAPicture() {
   } else if (edit == "16 bits") {
     picture = picture.convertToFormat(QImage::Format_RGBA64);
   }
+  // What is written in the picture's place, where not the picture.
+  QByteArray bytes;
   if (edit == "text") {
+    bytes = text.toUtf8();
+  } else if (edit == "no IEND") {
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    bytes = saved.readAll();
+    QVERIFY(bytes.endsWith(Chunk("IEND", {})));
+    bytes.chop(12);
+  } else if (edit == "claims") {
+    bytes = HandMadePng(16384, 16384, 8, QByteArray(100, '\0'));
+  } else if (edit == "claims a size") {
+    // Enough bytes to hold 16384 x 16384 pixels of 1 bit, few rows of them.
+    bytes = HandMadePng(16384, 16384, 1, QByteArray(2049 * 10, '\0'), 40'000);
+  }
+  if (!bytes.isEmpty()) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
+    QCOMPARE(file.write(bytes), bytes.size());
   } else if (edit == "value 0xzz") {
     form.text1->setText(QString(text).replace("0x38", "0xzz"));
   } else if (edit == "layout 0,,1") {

@@ -57,6 +57,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -369,11 +370,12 @@ std::vector<std::uint64_t> Encode(const Image& picture, const layouts::Layout& l
                                   const Options& options);
 
 // Refuses a name that is no C identifier (letters, digits and "_", not first
-// a digit) or is one of C's keywords, with a sentence, as
-// std::invalid_argument: NewData writes it into C source.
+// a digit) or is a keyword of C or of C++, with a sentence, as
+// std::invalid_argument: NewData writes it into source meant for both.
 //
 //   CheckArrayName("hero_2") returns; CheckArrayName("2hero"),
-//   CheckArrayName("my-hero"), CheckArrayName("int"), CheckArrayName("") throw
+//   CheckArrayName("my-hero"), CheckArrayName("int"), CheckArrayName("class"),
+//   CheckArrayName("") throw
 void CheckArrayName(std::string_view name);
 
 // A new array that holds the values of `picture` (Encode), as C source:
@@ -422,6 +424,113 @@ std::string NewData(const Image& picture, const layouts::Layout& layout, const O
 // a pixel that is no colour of the layout.
 std::string Repaint(std::string_view text, const Image& picture, const layouts::Layout& layout,
                     const Options& options);
+
+// A text read once for Repaint, so that a front end learns the size of the
+// picture it takes before it reads a picture file, and can refuse a file of
+// another size by its header, before it decodes (and makes room for) the
+// pixels the file claims:
+//
+//   const RepaintTarget target(text, layout, options);  // the text's refusals
+//   target.CheckSize(header.width, header.height);      // another size
+//   const Image picture = ...;                          // decode the pixels
+//   const std::string result = target.Repaint(picture);
+//
+// Repaint(text, picture, layout, options) is
+// RepaintTarget(text, layout, options).Repaint(picture): the same refusals,
+// in the same order. `text` must outlive the target.
+class RepaintTarget {
+ public:
+  // Throws what Repaint throws for the text and the options.
+  RepaintTarget(std::string_view text, const layouts::Layout& layout, const Options& options);
+  RepaintTarget(RepaintTarget&&) noexcept;
+  RepaintTarget& operator=(RepaintTarget&&) noexcept;
+  ~RepaintTarget();
+
+  // The size of the text's preview, which the picture must have.
+  std::size_t width() const;
+  std::size_t height() const;
+
+  // Throws PictureError, in Repaint's words, for a picture of `width` x
+  // `height` pixels, another size than the preview's.
+  void CheckSize(std::size_t width, std::size_t height) const;
+
+  // The text with the values of `picture`, as Repaint gives it; throws what
+  // Repaint throws for the picture.
+  std::string Repaint(const Image& picture) const;
+
+ private:
+  struct Read;
+  std::string_view text_;
+  std::unique_ptr<const Read> read_;
+};
+
+// Picture files
+// -------------
+// Every front end decodes a PNG file with a decoder of its own (libpng, Qt's,
+// the browser's). Before it does, it reads the file's header with these, so
+// that all of them refuse the same files in the same words, and no decoder
+// makes room for pixels that a file only claims to hold.
+
+// The first bytes of every PNG file.
+inline constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
+
+// The largest picture file that a front end reads. A PNG of kMaxPixels
+// pixels at 8 bits a channel, stored without compression, holds at most 5
+// bytes a pixel (red, green, blue and alpha, and a filter byte a row where
+// a row is 1 pixel); the sixth leaves room for the framing of the
+// compressed data and its chunks, and for other chunks.
+inline constexpr std::size_t kMaxPictureFileBytes = kMaxPixels * 6;
+
+// What the header of a PNG file says: its IHDR chunk, right after the
+// signature.
+struct PngHeader {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int bit_depth = 0;    // bits a channel, or a palette entry's bits
+  int colour_type = 0;  // 0 grey, 2 RGB, 3 indexed, 4 grey and alpha, 6 RGBA
+};
+
+// How many of a PNG file's first bytes hold its signature and header.
+inline constexpr std::size_t kPngHeaderBytes = 33;
+
+// The header of the PNG file whose first bytes are `start` (the whole file,
+// or at least its first kPngHeaderBytes).
+//
+//   ReadPngHeader(bytes of a 16 x 8 RGBA PNG)  -> {16, 8, 8, 6}
+//
+// Throws PictureError "The file is no PNG." where `start` does not begin
+// with kPngSignature, and "The PNG has no header: ..." where no IHDR chunk
+// of 13 bytes follows it.
+PngHeader ReadPngHeader(std::string_view start);
+
+// Refuses, with a sentence (PictureError), what the header of a PNG file of
+// `file_size` bytes shows already, before any pixel is decoded:
+//   - more bytes than kMaxPictureFileBytes ("The file is larger than any
+//     picture spriteconv reads: 1610612736 bytes.");
+//   - a side of 0 pixels or of more than 2^31 - 1, which PNG doesn't allow
+//     ("The PNG's header gives it 0 × 8 pixels; PNG allows 1 to 2147483647
+//     pixels a side.");
+//   - more pixels than kMaxPixels ("The picture is 20000 × 20000 pixels,
+//     more than the 268435456 that the preview takes.");
+//   - more than 8 bits a channel (CheckChannelBits);
+//   - more pixel data than the file can hold: PNG compresses with deflate,
+//     which makes at most 1032 bytes of each byte it stores, so 80 bytes
+//     can't hold the 1 GiB of 16384 x 16384 RGBA pixels ("The PNG's header
+//     gives it 16384 × 16384 pixels, more than its 80 bytes can hold: the
+//     file is broken or cut short.").
+// A side of up to 2^31 - 1 pixels is read where the pixels are no more than
+// kMaxPixels.
+void CheckPngHeader(const PngHeader& header, std::uint64_t file_size);
+
+// The IEND chunk that ends every PNG file.
+inline constexpr std::string_view kPngEnd{"\0\0\0\0IEND\xae\x42\x60\x82", 12};
+
+// Whether `file`, a PNG file's bytes, is whole but for the IEND chunk that
+// should end it: from its signature to its last byte, whole chunks follow
+// each other, and none is IEND. Viewers show such a file, and so does every
+// front end, reading it as if kPngEnd followed. A file cut inside a chunk is
+// no such file: its data is missing.
+bool LacksPngEnd(std::string_view file);
 
 // Showing an image on screen
 // --------------------------
