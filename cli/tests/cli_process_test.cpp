@@ -1038,6 +1038,28 @@ TEST_F(CliTest, PngInAReadOnlyFolder) {
   fs::permissions(dir_ / "ro", fs::perms(0755));
 }
 
+// A folder whose path is near the longest a path may be (4095 bytes) takes
+// a PNG as any other: the new file is made and renamed within the folder,
+// whose path is not repeated in any longer name. The folder is reached by a
+// relative path, the shell runs in the test's folder, and rm removes it,
+// since its absolute path is too long for most calls.
+TEST_F(CliTest, PngIntoAFolderWithALongPath) {
+  WriteFile(dir_ / "tile.h", kTile);
+  std::string folder = "deep";
+  while (folder.size() < 4080 - 200) folder += "/" + std::string(200, 'd');
+  folder += "/" + std::string(4080 - folder.size() - 1, 'e');
+  ASSERT_EQ(folder.size(), 4080u);
+  const std::string png = PngOf(dir_, {"preview", "tile.h"});
+  WriteFile(dir_ / "expected.png", png);
+  const std::string out = RunShell(
+      dir_, "mkdir -p '" + folder + "' && : > '" + folder + "/old.png' && '" + g_program +
+                "' preview -o '" + folder + "/new.png' tile.h && '" + g_program +
+                "' preview -o '" + folder + "/old.png' tile.h && cmp expected.png '" + folder +
+                "/new.png' && cmp expected.png '" + folder + "/old.png' && ls -A '" + folder +
+                "'; rm -rf deep");
+  EXPECT_EQ(out, "new.png\nold.png\nexit 0\n");
+}
+
 // An environment variable set for the programs a test starts, and put back
 // as it was at the end of the scope.
 class ScopedVariable {
