@@ -54,6 +54,30 @@ int WriteOutput(std::string_view text, std::string_view ending = {}) {
   return kSuccess;
 }
 
+// Whether an output ("-": standard output) is one of the inputs, which it
+// would overwrite; if so, says so. A shell's ">" has emptied such a file
+// before the program starts, and the sentence says that too; `advice` is
+// what to do instead.
+bool OutputIsAnInput(const std::string& output, std::span<const std::string> inputs,
+                     std::string_view advice) {
+  const std::optional<std::string> input = cli::InputThatIs(output, inputs);
+  if (!input) return false;
+  if (output == cli::kStandardOutput) {
+    Complain("standard output is the input " + cli::ShownName(*input) +
+             ", which a shell's > empties before the program starts; " + std::string(advice));
+  } else {
+    Complain("-o " + conversions::Escaped(output) + " is the input " + cli::ShownName(*input) +
+             "; " + std::string(advice));
+  }
+  return true;
+}
+
+// What to do instead of writing over the input, for the commands that
+// rewrite a file in place with -i and for the others.
+constexpr std::string_view kElsewhere = "write to another file";
+constexpr std::string_view kElsewhereOrInPlace =
+    "write to another file, or rewrite it in place with -i";
+
 void Refuse(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fputc('\n', stderr);
@@ -71,6 +95,11 @@ bool ColourTerminal() {
 
 int RunPreview(const cli::Preview& request) {
   const std::string names[] = {request.input};
+  const bool to_file = !request.png.empty() && request.png != cli::kStandardOutput;
+  if (OutputIsAnInput(to_file ? request.png : std::string(cli::kStandardOutput), names,
+                      to_file ? "write the PNG to another file" : kElsewhere)) {
+    return kFailure;
+  }
   std::vector<cli::InputText> inputs;
   if (!Read(names, inputs)) return kFailure;
   preview::Image image;
@@ -128,6 +157,7 @@ std::optional<preview::Image> ReadPicture(const std::string& name, std::string_v
 
 int RunNewArray(const cli::NewArray& request) {
   const std::string names[] = {request.image};
+  if (OutputIsAnInput(std::string(cli::kStandardOutput), names, kElsewhere)) return kFailure;
   std::vector<cli::InputText> inputs;
   if (!Read(names, inputs)) return kFailure;
   const std::optional<preview::Image> picture =
@@ -145,6 +175,9 @@ int RunNewArray(const cli::NewArray& request) {
 
 int RunRepaint(const cli::Repainting& request) {
   const std::string names[] = {request.text, request.image};
+  if (OutputIsAnInput(std::string(cli::kStandardOutput), names, kElsewhereOrInPlace)) {
+    return kFailure;
+  }
   std::vector<cli::InputText> inputs;
   if (!Read(names, inputs)) return kFailure;
   const std::optional<preview::Image> picture =
@@ -169,6 +202,9 @@ int RunRepaint(const cli::Repainting& request) {
 }
 
 int Run(const cli::Conversion& conversion) {
+  if (OutputIsAnInput(std::string(cli::kStandardOutput), conversion.inputs, kElsewhereOrInPlace)) {
+    return kFailure;
+  }
   std::vector<cli::InputText> inputs;
   if (!Read(conversion.inputs, inputs)) return kFailure;
   std::vector<std::string_view> texts;

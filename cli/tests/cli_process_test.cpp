@@ -1060,6 +1060,50 @@ TEST_F(CliTest, PngIntoAFolderWithALongPath) {
   EXPECT_EQ(out, "new.png\nold.png\nexit 0\n");
 }
 
+// An output is never the input, by whatever name: -o over the input, and
+// standard output appended to it, are refused before anything is written.
+// (A shell's ">" has emptied the file before the program starts; the
+// refusal says so.)
+TEST_F(CliTest, OutputOverTheInputIsRefused) {
+  const std::string program = "'" + g_program + "' ";
+  struct OverCase {
+    std::string command;
+    std::string err;
+  };
+  const std::string hint = "write to another file, or rewrite it in place with -i";
+  const OverCase cases[] = {
+      {"preview -o tile.h tile.h",
+       "spriteconv-cli: -o tile.h is the input tile.h; write the PNG to another file\n"},
+      {"preview -o link.h --planes 2 tile.h",
+       "spriteconv-cli: -o link.h is the input tile.h; write the PNG to another file\n"},
+      {"preview -o hard.h - < tile.h",
+       "spriteconv-cli: -o hard.h is the input <stdin>; write the PNG to another file\n"},
+      {"preview tile.h >> hard.h",
+       "spriteconv-cli: standard output is the input tile.h, which a shell's > empties before "
+       "the program starts; write to another file\n"},
+      {"join link.h >> tile.h",
+       "spriteconv-cli: standard output is the input link.h, which a shell's > empties before "
+       "the program starts; " + hint + "\n"},
+      {"repaint tile.h tile.png >> tile.h",
+       "spriteconv-cli: standard output is the input tile.h, which a shell's > empties before "
+       "the program starts; " + hint + "\n"},
+      {"interleave - tile.h < tile.h >> hard.h",
+       "spriteconv-cli: standard output is the input <stdin>, which a shell's > empties before "
+       "the program starts; " + hint + "\n"},
+  };
+  for (const OverCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (const char* name : {"tile.h", "link.h", "hard.h"}) fs::remove(dir_ / name);
+    WriteFile(dir_ / "tile.h", kTile);
+    fs::create_symlink("tile.h", dir_ / "link.h");
+    fs::create_hard_link(dir_ / "tile.h", dir_ / "hard.h");
+    EXPECT_EQ(RunShell(dir_, program + c.command), c.err + "exit 1\n");
+    EXPECT_EQ(ReadFile(dir_ / "tile.h"), kTile);
+  }
+  // Another file beside the input is written as ever.
+  EXPECT_EQ(RunShell(dir_, program + "join tile.h >> other.h"), "exit 0\n");
+}
+
 // An environment variable set for the programs a test starts, and put back
 // as it was at the end of the scope.
 class ScopedVariable {
