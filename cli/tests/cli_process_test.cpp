@@ -251,7 +251,7 @@ const std::string kNesTiles =
     "  0xFE,0xC3,0xC3,0xFE,0xC3,0xC3,0xFE,0x00,\r\n"
     "  0x00,0x7C,0x66,0x7C,0x66,0x66,0x7C,0x00,\r\n"
     "};\r\n";
-const std::string kUsageStart = "Usage: spriteconv-cli join [FILE]\n";
+const std::string kUsageStart = "Usage: spriteconv-cli join [OPTIONS] [FILE]\n";
 const std::string kNoFile = std::strerror(ENOENT);
 
 // What "convert" writes: the library's result and the line break after.
@@ -402,7 +402,9 @@ std::vector<Case> Cases() {
       UsageCase("NoCommand", {}, "no command given"),
       UsageCase("UnknownCommand", {"splice", "sprite.h"}, "unknown command 'splice'"),
       UsageCase("UnknownOption", {"join", "--frobnicate"}, "unknown option '--frobnicate'"),
-      UsageCase("JoinTooManyOperands", {"join", "a.h", "b.h"}, "too many operands for 'join'"),
+      UsageCase("JoinTooManyOperands", {"join", "a.h", "b.h"},
+                "'join' takes one FILE, as the results of several would run together on "
+                "standard output; with -i, each FILE is rewritten in place"),
       UsageCase("InterleaveTooManyOperands", {"interleave", "a.h", "b.h", "c.h"},
                 "too many operands for 'interleave'"),
       UsageCase("PreviewPlanes", {"preview", "--planes", "4", "tile.h"},
@@ -421,7 +423,9 @@ std::vector<Case> Cases() {
                 PlanesSentence("nes", "snes4")),
       UsageCase("ConvertWithoutTo", {"convert", "--from", "nes"},
                 "convert needs --from and --to"),
-      UsageCase("SplitTooManyOperands", {"split", "a.h", "b.h"}, "too many operands for 'split'"),
+      UsageCase("SplitTooManyOperands", {"split", "a.h", "b.h"},
+                "'split' takes one FILE, as the results of several would run together on "
+                "standard output; with -i, each FILE is rewritten in place"),
       {"Help", {"--help"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
       {"HelpAfterCommand", {"join", "-h"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
       {"Version", {"--version"}, {}, "", 0,
