@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/texts.h"
 #include "conversions/conversions.h"
 #include "layouts/layouts.h"
 #include "preview/preview.h"
@@ -69,7 +70,17 @@ struct Text {  // any text but an empty one
   std::string_view what;  // what the value is, after "needs"
   // Returns a usage error's message where the value is refused.
   std::optional<std::string> (*set)(Settings&, std::string_view);
+  // Values that are offered for it (completion); none: any.
+  std::vector<std::string_view> (*choices)() = nullptr;
+  bool file = false;  // it names a file
 };
+
+// The names of the layouts that have one, as a layout option offers them.
+std::vector<std::string_view> LayoutNames() {
+  std::vector<std::string_view> names;
+  for (const layouts::Preset& preset : layouts::kPresets) names.push_back(preset.name);
+  return names;
+}
 struct Action {  // ends the reading at once: --help, --version
   Invocation (*invocation)();
 };
@@ -109,19 +120,22 @@ const Option kOptions[] = {
      .commands = {"convert"},
      .help = "the layout the values are in",
      .value = Text{"a layout",
-                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.from); }}},
+                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.from); },
+                   LayoutNames}},
     {.name = "--to",
      .value_name = "B",
      .commands = {"convert"},
      .help = "the layout to write them in, of the same planes",
      .value = Text{"a layout",
-                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.to); }}},
+                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.to); },
+                   LayoutNames}},
     {.name = "--layout",
      .value_name = "PATTERN",
      .commands = {"preview", "encode", "repaint"},
      .help = "the layout the values are in (default 0: one plane)",
      .value = Text{"a layout",
-                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.layout); }},
+                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.layout); },
+                   LayoutNames},
      .excludes = "--planes"},
     {.name = "--planes",
      .value_name = "N",
@@ -174,7 +188,8 @@ const Option kOptions[] = {
                    [](Settings& s, std::string_view path) -> std::optional<std::string> {
                      s.png = path;
                      return std::nullopt;
-                   }}},
+                   },
+                   nullptr, true}},
     {.name = "--scale",
      .value_name = "N",
      .commands = {"preview"},
@@ -212,8 +227,11 @@ const Option kOptions[] = {
      .in_place = true},
     {.name = "--help",
      .alias = "-h",
+     .help = "show the usage, the commands and their options, and exit",
      .value = Action{[]() -> Invocation { return ShowHelp{}; }}},
-    {.name = "--version", .value = Action{[]() -> Invocation { return ShowVersion{}; }}},
+    {.name = "--version",
+     .help = "show the program's version, and exit",
+     .value = Action{[]() -> Invocation { return ShowVersion{}; }}},
 };
 
 // Which files a command rewrites in place with -i: none (it takes no -i);
@@ -307,14 +325,14 @@ constexpr std::string_view kHelpInputs =
     "may be -). The result goes to standard output, and only when the whole\n"
     "conversion succeeds. Refused input is reported on standard error as\n"
     "FILE:LINE:COLUMN: reason, or IMAGE.png: X, Y: reason for a pixel.\n";
-constexpr std::string_view kHelpEnd =
+constexpr std::string_view kHelpLayouts =
     "A layout (PATTERN, A, B) is a name that 'layouts' lists, or MAP[/ROWS[/BLOCK]]:\n"
     "MAP lists planes 0 to 7 and m (the mask), \",\" between planes that take\n"
     "turns a block at a time, \";\" between groups that follow each other a\n"
     "tile at a time; ROWS is the blocks of each plane in a tile (none: the\n"
     "whole sprite is one tile) and BLOCK the values in a block (default 1).\n"
-    "nes is 0;1/8: a tile's 8 values of plane 0, then its 8 of plane 1.\n"
-    "\n"
+    "nes is 0;1/8: a tile's 8 values of plane 0, then its 8 of plane 1.\n";
+constexpr std::string_view kHelpExitStatus =
     "Exit status: 0 on success, 1 when an input is refused or a file can't be\n"
     "read or written, 2 for a usage error.\n";
 
@@ -577,6 +595,27 @@ Invocation InPlaceInvocation(const CommandShape& command, const Settings& settin
   return invocation;
 }
 
+// A command's usage line after the program's name.
+std::string UsageOf(const CommandShape& command) {
+  std::string words(command.name);
+  if (!command.options.empty()) {
+    words.append(" ").append(command.options);
+  } else if (std::any_of(std::begin(kOptions), std::end(kOptions),
+                         [&](const Option& option) { return Takes(command, option); })) {
+    words += " [OPTIONS]";
+  }
+  if (!command.operands.empty()) words.append(" ").append(command.operands);
+  return words;
+}
+
+// Help text as one paragraph: its line breaks become spaces.
+std::string OneLine(std::string_view text) {
+  std::string line(text);
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  return line;
+}
+
 }  // namespace
 
 Invocation ParseArguments(std::span<const std::string_view> args) {
@@ -680,17 +719,7 @@ std::string ShortUsage() {
     text += text.empty() ? "Usage: " : "       ";
     text.append(kProgram).append(" ").append(words).push_back('\n');
   };
-  for (const CommandShape& command : kCommands) {
-    std::string words(command.name);
-    if (!command.options.empty()) {
-      words.append(" ").append(command.options);
-    } else if (std::any_of(std::begin(kOptions), std::end(kOptions),
-                           [&](const Option& option) { return Takes(command, option); })) {
-      words += " [OPTIONS]";
-    }
-    if (!command.operands.empty()) words.append(" ").append(command.operands);
-    line(words);
-  }
+  for (const CommandShape& command : kCommands) line(UsageOf(command));
   std::string own;
   for (const Option& option : kOptions) {
     if (!std::holds_alternative<Action>(option.value)) continue;
@@ -728,8 +757,65 @@ std::string HelpText() {
   text += '\n';
   text += Wrapped(InPlaceHelp(), 72);
   text += '\n';
-  text += kHelpEnd;
+  text += kHelpLayouts;
+  text += '\n';
+  text += kHelpExitStatus;
   return text;
+}
+
+
+std::vector<OptionFacts> OptionList() {
+  std::vector<OptionFacts> list;
+  for (const Option& option : kOptions) {
+    OptionFacts facts;
+    facts.name = option.name;
+    facts.alias = option.alias;
+    facts.head = Head(option);
+    if (std::holds_alternative<Action>(option.value) && !option.alias.empty()) {
+      facts.head = std::string(option.alias) + ", " + facts.head;
+    }
+    facts.help = OneLine(HelpOf(option));
+    for (const std::string_view name : CommandsOf(option)) facts.commands.emplace_back(name);
+    if (std::holds_alternative<Attached>(option.value)) {
+      facts.value = OptionFacts::Value::kJoinedOnly;
+    } else if (TakesAValue(option)) {
+      facts.value = OptionFacts::Value::kSeparate;
+    }
+    if (const auto* word = std::get_if<Word>(&option.value)) {
+      for (const std::string_view w : word->words) {
+        if (!w.empty()) facts.choices.emplace_back(w);
+      }
+    }
+    // A short range, as its usage error lists it: "1, 2 or 3".
+    if (const auto* number = std::get_if<Number>(&option.value);
+        number != nullptr && number->max - number->min <= 2) {
+      for (int n = number->min; n <= number->max; ++n) facts.choices.push_back(std::to_string(n));
+    }
+    if (const auto* text = std::get_if<Text>(&option.value)) {
+      if (text->choices != nullptr) {
+        for (const std::string_view choice : text->choices()) facts.choices.emplace_back(choice);
+      }
+      facts.file = text->file;
+    }
+    list.push_back(std::move(facts));
+  }
+  return list;
+}
+
+std::vector<CommandFacts> CommandList() {
+  std::vector<CommandFacts> list;
+  for (const CommandShape& command : kCommands) {
+    list.push_back({std::string(command.name), UsageOf(command), OneLine(command.help),
+                    command.max_operands > 0});
+  }
+  return list;
+}
+
+HelpParagraphs Paragraphs() {
+  std::string introduction(kHelpIntroduction);
+  while (!introduction.empty() && introduction.back() == '\n') introduction.pop_back();
+  return {introduction, OneLine(kHelpInputs), InPlaceHelp(), OneLine(kHelpLayouts),
+          OneLine(kHelpExitStatus)};
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 // refusal is shown, and a preview drawn as text.
 
 #include "cli/cli.h"
+#include "cli/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,15 @@ TEST(ParseArgumentsTest, ReadsInPlace) {
     const auto* usage = std::get_if<cli::UsageError>(&invocation);
     ASSERT_NE(usage, nullptr);
     EXPECT_EQ(usage->message, message);
+  }
+}
+
+// The manual's examples are command lines the program takes.
+TEST(ManualTest, ExamplesAreCommandLines) {
+  for (const cli::Example& example : cli::Examples()) {
+    const cli::Invocation invocation = cli::ParseArguments(example.args);
+    const auto* usage = std::get_if<cli::UsageError>(&invocation);
+    EXPECT_EQ(usage, nullptr) << example.args.front() << ": " << usage->message;
   }
 }
 
