@@ -1,6 +1,6 @@
 // spriteconv-cli's reading and writing: an input read whole, and a preview's
-// PNG written so that nothing the program did not create is ever truncated
-// or deleted.
+// PNG or a file rewritten in place (-i) written so that nothing the program
+// did not create is ever truncated or deleted.
 
 #ifndef SPRITECONV_CLI_FILES_H_
 #define SPRITECONV_CLI_FILES_H_
