@@ -270,7 +270,9 @@ int GiveName(int fd, int folder, std::string& name) {
   int error = EEXIST;
   for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
     name = TemporaryName(attempt);
-    error = linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    error = linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                ? 0
+                : errno;
     // Without /proc, the same by the descriptor itself, which only some may do.
     if (error != 0 && error != EEXIST) {
       error = linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;

@@ -1412,8 +1412,8 @@ TEST_F(CliTest, InPlaceLeavesWhatItCantRewrite) {
 // nothing else left behind.
 TEST_F(CliTest, InPlaceOnAFullDisk) {
   const std::string unshare = geteuid() == 0 ? "unshare --mount " : "unshare -r --mount ";
-  if (RunShell(dir_, unshare + "sh -c 'mkdir -p probe && mount -t tmpfs -o size=16k tmpfs probe'") !=
-      "exit 0\n") {
+  const std::string probe = "sh -c 'mkdir -p probe && mount -t tmpfs -o size=16k tmpfs probe'";
+  if (RunShell(dir_, unshare + probe) != "exit 0\n") {
     GTEST_SKIP() << "can't mount a tmpfs in a mount namespace here";
   }
   const std::string small = "{0xabcd,0x1234};\n";
