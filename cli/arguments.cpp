@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/texts.h"
 #include "conversions/conversions.h"
 #include "layouts/layouts.h"
 #include "preview/preview.h"
@@ -33,6 +34,7 @@ struct Settings {
   std::string png;
   int scale = 1;
   std::string name = "sprite";  // of a new array
+  std::optional<std::string> in_place;  // -i: the suffix, "" for none
 };
 
 // Reads a layout's name or pattern into `layout`; returns the layouts'
@@ -69,11 +71,29 @@ struct Text {  // any text but an empty one
   std::string_view what;  // what the value is, after "needs"
   // Returns a usage error's message where the value is refused.
   std::optional<std::string> (*set)(Settings&, std::string_view);
+  // Values that are offered for it (completion); none: any.
+  std::vector<std::string_view> (*choices)() = nullptr;
+  bool file = false;  // it names a file
 };
+
+// The names of the layouts that have one, as a layout option offers them.
+std::vector<std::string_view> LayoutNames() {
+  std::vector<std::string_view> names;
+  for (const layouts::Preset& preset : layouts::kPresets) names.push_back(preset.name);
+  return names;
+}
 struct Action {  // ends the reading at once: --help, --version
   Invocation (*invocation)();
 };
-using Value = std::variant<Switch, Number, Word, Text, Action>;
+// A value that may follow the option joined to it ("-i.bak",
+// "--in-place=.bak"), or be left out ("-i"); the next argument is never
+// taken for it.
+struct Attached {
+  // Gets "" where there is none; returns a usage error's message where the
+  // value is refused.
+  std::optional<std::string> (*set)(Settings&, std::string_view);
+};
+using Value = std::variant<Switch, Number, Word, Text, Action, Attached>;
 
 struct Option {
   std::string_view name = {};   // "--planes", or a short one alone: "-o"
@@ -88,6 +108,9 @@ struct Option {
   Value value = {};
   std::string_view goes_with = {};  // another option, without which it is refused
   std::string_view excludes = {};   // another option, with which it is refused
+  // Taken by every command that rewrites files in place (see Rewrites)
+  // rather than by those in `commands`.
+  bool in_place = false;
 };
 
 constexpr int kMaxScale = 64;
@@ -98,19 +121,22 @@ const Option kOptions[] = {
      .commands = {"convert"},
      .help = "the layout the values are in",
      .value = Text{"a layout",
-                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.from); }}},
+                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.from); },
+                   LayoutNames}},
     {.name = "--to",
      .value_name = "B",
      .commands = {"convert"},
      .help = "the layout to write them in, of the same planes",
      .value = Text{"a layout",
-                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.to); }}},
+                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.to); },
+                   LayoutNames}},
     {.name = "--layout",
      .value_name = "PATTERN",
      .commands = {"preview", "encode", "repaint"},
      .help = "the layout the values are in (default 0: one plane)",
      .value = Text{"a layout",
-                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.layout); }},
+                   [](Settings& s, std::string_view text) { return ReadLayout(text, s.layout); },
+                   LayoutNames},
      .excludes = "--planes"},
     {.name = "--planes",
      .value_name = "N",
@@ -164,7 +190,8 @@ const Option kOptions[] = {
                    [](Settings& s, std::string_view path) -> std::optional<std::string> {
                      s.png = path;
                      return std::nullopt;
-                   }}},
+                   },
+                   nullptr, true}},
     {.name = "--scale",
      .value_name = "N",
      .commands = {"preview"},
@@ -186,11 +213,34 @@ const Option kOptions[] = {
                      s.name = name;
                      return std::nullopt;
                    }}},
+    {.name = "--in-place",
+     .alias = "-i",
+     .value_name = "SUFFIX",
+     .help = "write the result into the file it was made from, in\n"
+             "its place, rather than to standard output; with SUFFIX\n"
+             "(joined to it, as in sed: -i.bak), keep the original\n"
+             "as FILE+SUFFIX beside it",
+     .value = Attached{[](Settings& s, std::string_view suffix) -> std::optional<std::string> {
+       if (suffix.find('/') != std::string_view::npos) {
+         return "the SUFFIX of -i can't hold a '/': the original stays beside its file";
+       }
+       s.in_place = suffix;
+       return std::nullopt;
+     }},
+     .in_place = true},
     {.name = "--help",
      .alias = "-h",
+     .help = "show the usage, the commands and their options, and exit",
      .value = Action{[]() -> Invocation { return ShowHelp{}; }}},
-    {.name = "--version", .value = Action{[]() -> Invocation { return ShowVersion{}; }}},
+    {.name = "--version",
+     .help = "show the program's version, and exit",
+     .value = Action{[]() -> Invocation { return ShowVersion{}; }}},
 };
+
+// Which files a command rewrites in place with -i: none (it takes no -i);
+// each FILE it is given, one at a time (several are allowed); or its first
+// operand, the others being read as they are.
+enum class Rewrites { kNothing, kEachFile, kFirstOperand };
 
 struct CommandShape {
   std::string_view name;
@@ -204,13 +254,16 @@ struct CommandShape {
   std::string_view options = {};
   // Operands that must be given (the others may be left to standard input).
   std::size_t required_operands = 0;
+  // With -i; the invocation then has an `in_place` (cli::InPlace).
+  Rewrites rewrites = Rewrites::kNothing;
 };
 
 const CommandShape kCommands[] = {
     {"join", "[FILE]", 1, 1, "join each pair of byte values into one 16-bit value",
      [](const Settings&, std::vector<std::string> operands) -> Invocation {
        return Conversion{Command::kJoin, std::move(operands), {}, {}};
-     }},
+     },
+     {}, 0, Rewrites::kEachFile},
     {"interleave", "LAYERS [MASK]", 1, 2,
      "take one value from layer 1 and one from layer 2 in turn;\n"
      "LAYERS holds layer 1, then layer 2: two arrays are cut apart\n"
@@ -218,7 +271,8 @@ const CommandShape kCommands[] = {
      "third value from the mask follows.",
      [](const Settings&, std::vector<std::string> operands) -> Invocation {
        return Conversion{Command::kInterleave, std::move(operands), {}, {}};
-     }},
+     },
+     {}, 0, Rewrites::kFirstOperand},
     {"convert", "[FILE]", 1, 1,
      "move the values from the order of layout A to that of B;\n"
      "only the values move, every other byte stays",
@@ -232,11 +286,12 @@ const CommandShape kCommands[] = {
        }
        return Conversion{Command::kConvert, std::move(operands), *s.from, *s.to};
      },
-     "--from A --to B"},
+     "--from A --to B", 0, Rewrites::kEachFile},
     {"split", "[FILE]", 1, 1, "split each value into two of half its width, the inverse\nof join",
      [](const Settings&, std::vector<std::string> operands) -> Invocation {
        return Conversion{Command::kSplit, std::move(operands), {}, {}};
-     }},
+     },
+     {}, 0, Rewrites::kEachFile},
     {"layouts", "", 0, 0, "list the layouts that have names, with their patterns\nand the systems they serve",
      [](const Settings&, std::vector<std::string>) -> Invocation { return ShowLayouts{}; }},
     {"preview", "[FILE]", 1, 1,
@@ -259,7 +314,7 @@ const CommandShape kCommands[] = {
      [](const Settings& s, std::vector<std::string> operands) -> Invocation {
        return Repainting{std::move(operands[0]), std::move(operands[1]), s.layout, s.options};
      },
-     {}, 2},
+     {}, 2, Rewrites::kFirstOperand},
 };
 
 // What --help says between the usage lines and the commands.
@@ -267,22 +322,22 @@ constexpr std::string_view kHelpIntroduction =
     "Rewrites sprite data held as C array text, such as\n"
     "  layer1[] = {0xab,0xcd,0x12,0x34};\n";
 
-// What --help says after the options.
-constexpr std::string_view kHelpEnd =
+// What --help says after the options, before and after what -i does.
+constexpr std::string_view kHelpInputs =
     "A missing FILE or LAYERS, or -, reads standard input (at most one input\n"
     "may be -). The result goes to standard output, and only when the whole\n"
     "conversion succeeds. Refused input is reported on standard error as\n"
-    "FILE:LINE:COLUMN: reason, or IMAGE.png: X, Y: reason for a pixel.\n"
-    "\n"
+    "FILE:LINE:COLUMN: reason, or IMAGE.png: X, Y: reason for a pixel.\n";
+constexpr std::string_view kHelpLayouts =
     "A layout (PATTERN, A, B) is a name that 'layouts' lists, or MAP[/ROWS[/BLOCK]]:\n"
     "MAP lists planes 0 to 7 and m (the mask), \",\" between planes that take\n"
     "turns a block at a time, \";\" between groups that follow each other a\n"
     "tile at a time; ROWS is the blocks of each plane in a tile (none: the\n"
     "whole sprite is one tile) and BLOCK the values in a block (default 1).\n"
-    "nes is 0;1/8: a tile's 8 values of plane 0, then its 8 of plane 1.\n"
-    "\n"
-    "Exit status: 0 on success, 1 when the input is refused or can't be read,\n"
-    "2 for a usage error.\n";
+    "nes is 0;1/8: a tile's 8 values of plane 0, then its 8 of plane 1.\n";
+constexpr std::string_view kHelpExitStatus =
+    "Exit status: 0 on success, 1 when an input is refused or a file can't be\n"
+    "read or written, 2 for a usage error.\n";
 
 // "'a'", "'a' or 'b'", "'a', 'b' or 'c'": the `items` that are not empty,
 // each in `quote`.
@@ -298,6 +353,16 @@ std::string Listed(const Items& items, std::string_view quote) {
     list.append(quote).append(shown[i]).append(quote);
   }
   return list;
+}
+
+// "a, b and c".
+template <typename Items>
+std::string AndListed(const Items& items) {
+  std::string names = Listed(items, "");
+  if (const std::size_t last_or = names.rfind(" or "); last_or != std::string::npos) {
+    names.replace(last_or, 4, " and ");
+  }
+  return names;
 }
 
 // "1, 2 or 3" for a short range, "1 to 64" for a longer one.
@@ -323,14 +388,48 @@ std::string ValueName(const Option& option) {
   return std::string(option.value_name);
 }
 
+// Whether the option takes a value as the next argument or after "=".
 bool TakesAValue(const Option& option) {
   return !std::holds_alternative<Switch>(option.value) &&
-         !std::holds_alternative<Action>(option.value);
+         !std::holds_alternative<Action>(option.value) &&
+         !std::holds_alternative<Attached>(option.value);
 }
 
 bool Takes(const CommandShape& command, const Option& option) {
+  if (option.in_place) return command.rewrites != Rewrites::kNothing;
   return std::find(option.commands.begin(), option.commands.end(), command.name) !=
          option.commands.end();
+}
+
+// The names of the commands that take `option`, in the order of kCommands
+// where they are not listed by the option.
+std::vector<std::string_view> CommandsOf(const Option& option) {
+  std::vector<std::string_view> names;
+  if (option.in_place) {
+    for (const CommandShape& command : kCommands) {
+      if (Takes(command, option)) names.push_back(command.name);
+    }
+  } else {
+    for (const std::string_view name : option.commands) {
+      if (!name.empty()) names.push_back(name);
+    }
+  }
+  return names;
+}
+
+// An option as --help shows it: "--bits N", "--mask transparent|opaque",
+// "-i[SUFFIX], --in-place[=SUFFIX]".
+std::string Head(const Option& option) {
+  std::string head;
+  if (std::holds_alternative<Attached>(option.value)) {
+    if (!option.alias.empty()) {
+      head.append(option.alias).append("[").append(option.value_name).append("], ");
+    }
+    return head.append(option.name).append("[=").append(option.value_name).append("]");
+  }
+  head = option.name;
+  if (TakesAValue(option)) head.append(" ").append(ValueName(option));
+  return head;
 }
 
 const Option* FindOption(std::string_view name) {
@@ -366,6 +465,9 @@ std::optional<std::string> Set(const Option& option, std::optional<std::string_v
     if (value) return name + " takes no value";
     flag->set(settings);
     return std::nullopt;
+  }
+  if (const auto* attached = std::get_if<Attached>(&option.value)) {
+    return attached->set(settings, value.value_or(""));
   }
   // "--bits must be a number from 1 to 64, not '65'"
   auto must_be = [&](std::string_view allowed) {
@@ -415,6 +517,50 @@ std::string Entry(std::string_view head, std::size_t indent, std::string_view he
   return text;
 }
 
+// `text` as lines of at most `width` characters, broken at spaces.
+std::string Wrapped(std::string_view text, std::size_t width) {
+  std::string wrapped;
+  std::size_t line = 0;  // characters on the current line
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    if (line > 0 && line + 1 + word.size() > width) {
+      wrapped += '\n';
+      line = 0;
+    } else if (line > 0) {
+      wrapped += ' ';
+      ++line;
+    }
+    wrapped += word;
+    line += word.size();
+    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+  }
+  return wrapped + '\n';
+}
+
+// What -i does, for --help and the manual: which commands take several
+// files, and what the others rewrite.
+std::string InPlaceHelp() {
+  std::vector<std::string_view> each;
+  std::vector<std::string> first;
+  for (const CommandShape& command : kCommands) {
+    if (command.rewrites == Rewrites::kEachFile) each.push_back(command.name);
+    if (command.rewrites == Rewrites::kFirstOperand) {
+      const std::string_view operands = command.operands;
+      first.push_back(std::string(command.name) + (first.empty() ? " rewrites its " : " its ") +
+                      std::string(operands.substr(0, operands.find(' '))));
+    }
+  }
+  return "With -i, a file is replaced only once its whole result is made, by a new file "
+         "in its folder renamed over it, which keeps its mode and owner; a link stays a "
+         "link, and the file it leads to is replaced. " +
+         AndListed(each) +
+         " then take several FILEs, each converted on its own: a refused one is left as it "
+         "was, and the others are still converted. " +
+         AndListed(first) + ", and only " + (first.size() == 1 ? "reads its" : "read their") +
+         " other operands.";
+}
+
 std::string HelpOf(const Option& option) {
   std::string help(option.help);
   if (const auto* number = std::get_if<Number>(&option.value)) {
@@ -424,6 +570,58 @@ std::string HelpOf(const Option& option) {
     }
   }
   return help;
+}
+
+// The invocation of `command` with -i: its files to rewrite taken from
+// `operands`, and its invocation made for the first of them.
+Invocation InPlaceInvocation(const CommandShape& command, const Settings& settings,
+                             std::vector<std::string> operands) {
+  const std::string name(command.name);
+  if (operands.empty()) return Usage("'" + name + " -i' needs a FILE to rewrite");
+  InPlace in_place{{}, *settings.in_place};
+  if (command.rewrites == Rewrites::kEachFile) {
+    in_place.files = operands;
+    operands.resize(1);
+  } else {
+    in_place.files = {operands.front()};
+  }
+  if (std::count(in_place.files.begin(), in_place.files.end(), kStandardInput) > 0) {
+    return Usage("standard input can't be rewritten in place; name the FILE to rewrite");
+  }
+  while (operands.size() < command.min_operands) operands.emplace_back(kStandardInput);
+  Invocation invocation = command.invocation(settings, std::move(operands));
+  bool taken = std::holds_alternative<UsageError>(invocation);
+  std::visit(
+      [&](auto& made) {
+        if constexpr (requires { made.in_place = in_place; }) {
+          made.in_place = std::move(in_place);
+          taken = true;
+        }
+      },
+      invocation);
+  if (!taken) throw std::logic_error(name + " rewrites files, but its invocation has no in_place");
+  return invocation;
+}
+
+// A command's usage line after the program's name.
+std::string UsageOf(const CommandShape& command) {
+  std::string words(command.name);
+  if (!command.options.empty()) {
+    words.append(" ").append(command.options);
+  } else if (std::any_of(std::begin(kOptions), std::end(kOptions),
+                         [&](const Option& option) { return Takes(command, option); })) {
+    words += " [OPTIONS]";
+  }
+  if (!command.operands.empty()) words.append(" ").append(command.operands);
+  return words;
+}
+
+// Help text as one paragraph: its line breaks become spaces.
+std::string OneLine(std::string_view text) {
+  std::string line(text);
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  return line;
 }
 
 }  // namespace
@@ -452,6 +650,15 @@ Invocation ParseArguments(std::span<const std::string_view> args) {
       value = arg.substr(equals + 1);
     }
     const Option* option = FindOption(name);
+    // "-i.bak": a short name with its value joined to it.
+    if (option == nullptr && !arg.starts_with("--")) {
+      option = FindOption(arg.substr(0, 2));
+      if (option != nullptr && std::holds_alternative<Attached>(option->value)) {
+        value = arg.substr(2);
+      } else {
+        option = nullptr;
+      }
+    }
     if (option == nullptr) return Usage("unknown option '" + conversions::Escaped(arg) + "'");
     if (const auto* action = std::get_if<Action>(&option->value)) {
       if (value) return Usage(std::string(option->name) + " takes no value");
@@ -476,11 +683,18 @@ Invocation ParseArguments(std::span<const std::string_view> args) {
   for (const Option* option : given) {
     if (!Takes(*command, *option)) {
       return Usage("'" + std::string(option->name) + "' is an option of " +
-                   Listed(option->commands, "'"));
+                   Listed(CommandsOf(*option), "'"));
     }
   }
   std::vector<std::string> operands(words.begin() + 1, words.end());
-  if (operands.size() > command->max_operands) {
+  const bool in_place = settings.in_place.has_value();
+  const bool each_file = command->rewrites == Rewrites::kEachFile;
+  if (operands.size() > command->max_operands && !(in_place && each_file)) {
+    if (each_file) {
+      return Usage("'" + std::string(command->name) +
+                   "' takes one FILE, as the results of several would run together on "
+                   "standard output; with -i, each FILE is rewritten in place");
+    }
     return Usage("too many operands for '" + std::string(command->name) + "'");
   }
   if (operands.size() < command->required_operands) {
@@ -499,6 +713,7 @@ Invocation ParseArguments(std::span<const std::string_view> args) {
                    " can't be given together");
     }
   }
+  if (in_place) return InPlaceInvocation(*command, settings, std::move(operands));
   while (operands.size() < command->min_operands) operands.emplace_back(kStandardInput);
   if (std::count(operands.begin(), operands.end(), kStandardInput) > 1) {
     return Usage("only one input can be read from standard input");
@@ -512,17 +727,7 @@ std::string ShortUsage() {
     text += text.empty() ? "Usage: " : "       ";
     text.append(kProgram).append(" ").append(words).push_back('\n');
   };
-  for (const CommandShape& command : kCommands) {
-    std::string words(command.name);
-    if (!command.options.empty()) {
-      words.append(" ").append(command.options);
-    } else if (std::any_of(std::begin(kOptions), std::end(kOptions),
-                           [&](const Option& option) { return Takes(command, option); })) {
-      words += " [OPTIONS]";
-    }
-    if (!command.operands.empty()) words.append(" ").append(command.operands);
-    line(words);
-  }
+  for (const CommandShape& command : kCommands) line(UsageOf(command));
   std::string own;
   for (const Option& option : kOptions) {
     if (!std::holds_alternative<Action>(option.value)) continue;
@@ -545,24 +750,80 @@ std::string HelpText() {
   }
   // Each option once, under the commands that take it: the table keeps the
   // options of the same commands together.
-  const std::array<std::string_view, 3>* heading = nullptr;
+  std::vector<std::string_view> heading;
   for (const Option& option : kOptions) {
-    if (option.commands.front().empty()) continue;
-    if (heading == nullptr || *heading != option.commands) {
-      heading = &option.commands;
-      std::string names = Listed(option.commands, "");
-      if (const std::size_t last_or = names.rfind(" or "); last_or != std::string::npos) {
-        names.replace(last_or, 4, " and ");
-      }
-      text += "\nOptions of " + names + ":\n";
+    const std::vector<std::string_view> commands = CommandsOf(option);
+    if (commands.empty()) continue;
+    if (heading != commands) {
+      heading = commands;
+      text += "\nOptions of " + AndListed(commands) + ":\n";
     }
-    std::string head(option.name);
-    if (TakesAValue(option)) head.append(" ").append(ValueName(option));
-    text += Entry(head, kOptionHelpColumn, HelpOf(option));
+    text += Entry(Head(option), kOptionHelpColumn, HelpOf(option));
   }
   text += '\n';
-  text += kHelpEnd;
+  text += kHelpInputs;
+  text += '\n';
+  text += Wrapped(InPlaceHelp(), 72);
+  text += '\n';
+  text += kHelpLayouts;
+  text += '\n';
+  text += kHelpExitStatus;
   return text;
+}
+
+
+std::vector<OptionFacts> OptionList() {
+  std::vector<OptionFacts> list;
+  for (const Option& option : kOptions) {
+    OptionFacts facts;
+    facts.name = option.name;
+    facts.alias = option.alias;
+    facts.head = Head(option);
+    if (std::holds_alternative<Action>(option.value) && !option.alias.empty()) {
+      facts.head = std::string(option.alias) + ", " + facts.head;
+    }
+    facts.help = OneLine(HelpOf(option));
+    for (const std::string_view name : CommandsOf(option)) facts.commands.emplace_back(name);
+    if (std::holds_alternative<Attached>(option.value)) {
+      facts.value = OptionFacts::Value::kJoinedOnly;
+    } else if (TakesAValue(option)) {
+      facts.value = OptionFacts::Value::kSeparate;
+    }
+    if (const auto* word = std::get_if<Word>(&option.value)) {
+      for (const std::string_view w : word->words) {
+        if (!w.empty()) facts.choices.emplace_back(w);
+      }
+    }
+    // A short range, as its usage error lists it: "1, 2 or 3".
+    if (const auto* number = std::get_if<Number>(&option.value);
+        number != nullptr && number->max - number->min <= 2) {
+      for (int n = number->min; n <= number->max; ++n) facts.choices.push_back(std::to_string(n));
+    }
+    if (const auto* text = std::get_if<Text>(&option.value)) {
+      if (text->choices != nullptr) {
+        for (const std::string_view choice : text->choices()) facts.choices.emplace_back(choice);
+      }
+      facts.file = text->file;
+    }
+    list.push_back(std::move(facts));
+  }
+  return list;
+}
+
+std::vector<CommandFacts> CommandList() {
+  std::vector<CommandFacts> list;
+  for (const CommandShape& command : kCommands) {
+    list.push_back({std::string(command.name), UsageOf(command), OneLine(command.help),
+                    command.max_operands > 0});
+  }
+  return list;
+}
+
+HelpParagraphs Paragraphs() {
+  std::string introduction(kHelpIntroduction);
+  while (!introduction.empty() && introduction.back() == '\n') introduction.pop_back();
+  return {introduction, OneLine(kHelpInputs), InPlaceHelp(), OneLine(kHelpLayouts),
+          OneLine(kHelpExitStatus)};
 }
 
 }  // namespace cli

@@ -58,6 +58,11 @@ std::string_view LineBreakAfter(std::string_view result) {
   return result.ends_with('\n') ? "" : "\n";
 }
 
+std::string_view LineBreakInPlace(std::string_view original, std::string_view result) {
+  const bool ended = original.ends_with('\n') || original.ends_with('\r');
+  return ended && !result.ends_with('\n') && !result.ends_with('\r') ? "\n" : "";
+}
+
 std::string ShownName(const std::string& name) {
   return name == kStandardInput ? std::string("<stdin>") : conversions::Escaped(name);
 }

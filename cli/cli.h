@@ -6,6 +6,7 @@
 #define SPRITECONV_CLI_CLI_H_
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,15 @@ inline constexpr std::string_view kStandardOutput = "-";
 
 enum class Command { kJoin, kInterleave, kConvert, kSplit };
 
+// Files rewritten in place (-i) rather than a result on standard output:
+// each of `files` in turn takes the place of the command's first input
+// (FILE, LAYERS), and the command's result replaces it. With a `suffix`, the
+// original stays beside it as FILE + suffix.
+struct InPlace {
+  std::vector<std::string> files;
+  std::string suffix;  // "": keep no original
+};
+
 // A conversion to run. `inputs` holds one name per input, in the command's
 // order (FILE; or LAYERS then MASK), "-" for standard input; a missing FILE
 // or LAYERS is already "-". `from` and `to` are the layouts of kConvert,
@@ -37,6 +47,7 @@ struct Conversion {
   std::vector<std::string> inputs;
   layouts::Layout from;
   layouts::Layout to;
+  std::optional<InPlace> in_place = std::nullopt;
 };
 
 // A preview to draw: the values of `input` ("-" for standard input) as
@@ -67,6 +78,7 @@ struct Repainting {
   std::string image;
   layouts::Layout layout;
   preview::Options options;
+  std::optional<InPlace> in_place = std::nullopt;  // the text's file rewritten
 };
 
 struct ShowHelp {};
@@ -105,6 +117,21 @@ using Invocation = std::variant<Conversion, Preview, NewArray, Repainting, ShowH
 //   {"encode", "--name", "2hero", "a.png"} -> UsageError (no C identifier)
 //   {"repaint", "tiles.h", "tiles.png"}   -> Repainting{"tiles.h", "tiles.png", "0"}
 //   {"repaint", "tiles.h"}                -> UsageError (IMAGE.png missing)
+//
+// "-i[SUFFIX]" or "--in-place[=SUFFIX]" (the suffix only joined to the
+// option, as in sed) rewrites files in place, for the commands that write
+// a text made from a file. join, convert and split then take several FILEs,
+// each converted on its own (without -i, a second FILE is a usage error);
+// interleave and repaint keep their operands, and their first (LAYERS,
+// FILE) is rewritten. Standard input can't be rewritten.
+//
+//   {"join", "-i", "a.h", "b.h"}          -> Conversion{kJoin, {"a.h"}, ...,
+//                                              InPlace{{"a.h", "b.h"}, ""}}
+//   {"interleave", "-i.bak", "l.h", "m.h"} -> Conversion{kInterleave,
+//                                              {"l.h", "m.h"}, ...,
+//                                              InPlace{{"l.h"}, ".bak"}}
+//   {"join", "a.h", "b.h"}                -> UsageError (needs -i)
+//   {"join", "-i"}                        -> UsageError (a FILE to rewrite)
 Invocation ParseArguments(std::span<const std::string_view> args);
 
 // The usage lines shown with a usage error.
@@ -133,6 +160,16 @@ std::string LayoutsText();
 //   LineBreakAfter("0xabcd,\n") == ""
 //   LineBreakAfter("")          == "\n"
 std::string_view LineBreakAfter(std::string_view result);
+
+// What follows a result that replaces the file `original` in place: a line
+// break where the file ended with one and the result does not (interleave
+// ends its list at its last comma), otherwise nothing, so that a file keeps
+// its last line ended, or not, as it was.
+//
+//   LineBreakInPlace("{0xab};{0xcd};\n", "0xab,0xcd,") == "\n"
+//   LineBreakInPlace("{0xab,0xcd};\n", "{0xabcd};\n")  == ""
+//   LineBreakInPlace("{0xab,0xcd};", "{0xabcd};")      == ""
+std::string_view LineBreakInPlace(std::string_view original, std::string_view result);
 
 // An input's name as a refusal names it: "<stdin>" for "-", any other with
 // its control characters escaped (conversions::Escaped), so that the line

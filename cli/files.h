@@ -1,9 +1,11 @@
 // spriteconv-cli's reading and writing: an input read whole, and a preview's
-// PNG written so that nothing the program did not create is ever truncated
-// or deleted.
+// PNG or a file rewritten in place (-i) written so that nothing the program
+// did not create is ever truncated or deleted.
 
 #ifndef SPRITECONV_CLI_FILES_H_
 #define SPRITECONV_CLI_FILES_H_
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -85,15 +87,44 @@ int WriteAll(int fd, std::string_view text, std::string_view ending = {});
 //   failure leaves what was there as it was, and removes only the new file.
 //   The new file keeps the permissions of the file it replaces, and its
 //   owner and group as far as this user may give them (root may), or gets
-//   those of any newly created file (0666 less the umask, or the folder's
-//   default ACL). A regular file that can't be written (read-only) is
-//   refused, and so is one in a folder where no new file can be made:
+//   those of any new file (0666 less the umask, or the folder's default
+//   ACL). It is named within its folder, so a folder whose path is as long
+//   as a path may be takes it too. A regular file that can't be written
+//   (read-only) is refused, and so is one in a folder where no new file can
+//   be made:
 //     "ro/tile.png: can't create a file in ro to replace it: Permission denied"
 // - A symbolic link to a regular file stays that link: the file it leads to
 //   is replaced, in its own folder. A link that leads nowhere is refused.
 // - Anything else (a device such as /dev/full or a terminal, a FIFO) is
 //   opened and written as it is, without truncating it.
+// Signals that ask the program to end (SIGINT, SIGTERM, SIGHUP, ...) wait
+// until the file is replaced or left as it was. The new file has no name
+// while it is written, where the file system allows that (O_TMPFILE), so
+// that even SIGKILL leaves nothing behind.
 std::optional<std::string> WriteFile(const std::string& path, std::string_view bytes);
+
+// Rewriting a file in place (-i), in two steps: a look before the file is
+// read, which refuses what can't be rewritten (anything but a regular file,
+// through links) and notes what the file is like in `as_read`; and once the
+// new text is made, the replacement, as WriteFile replaces a regular file.
+// A file that is no longer as it was read (an editor saved it meanwhile) is
+// left as it is:
+//   "sprite.h: changed while it was being converted; try again"
+// With a `suffix`, the file replaced stays beside it as its name + suffix
+// (an earlier file of that name is replaced, if it is a regular file): a
+// second name for the same file, or where the file system makes none, a
+// copy of `original`, the bytes read.
+std::optional<std::string> LookBeforeRewriting(const std::string& path, struct stat& as_read);
+std::optional<std::string> RewriteFile(const std::string& path, std::string_view bytes,
+                                       const struct stat& as_read, std::string_view suffix,
+                                       std::string_view original);
+
+// The name among `inputs` ("-": standard input) of the one that is the
+// regular file `output` ("-": standard output) by any name (the same name,
+// a symbolic or a hard link), if one is. An output that is not there yet,
+// or no regular file (/dev/null), is no input.
+std::optional<std::string> InputThatIs(const std::string& output,
+                                       std::span<const std::string> inputs);
 
 }  // namespace cli
 

@@ -2,6 +2,7 @@
 // writes a picture back into values, on files or standard input, and writes
 // the result to standard output (or a preview's PNG to its file).
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <new>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -62,6 +65,30 @@ int WriteOutput(std::string_view text, std::string_view ending = {}) {
   return kSuccess;
 }
 
+// Whether an output ("-": standard output) is one of the inputs, which it
+// would overwrite; if so, says so. A shell's ">" has emptied such a file
+// before the program starts, and the sentence says that too; `advice` is
+// what to do instead.
+bool OutputIsAnInput(const std::string& output, std::span<const std::string> inputs,
+                     std::string_view advice) {
+  const std::optional<std::string> input = cli::InputThatIs(output, inputs);
+  if (!input) return false;
+  if (output == cli::kStandardOutput) {
+    Complain("standard output is the input " + cli::ShownName(*input) +
+             ", which a shell's > empties before the program starts; " + std::string(advice));
+  } else {
+    Complain("-o " + conversions::Escaped(output) + " is the input " + cli::ShownName(*input) +
+             "; " + std::string(advice));
+  }
+  return true;
+}
+
+// What to do instead of writing over the input, for the commands that
+// rewrite a file in place with -i and for the others.
+constexpr std::string_view kElsewhere = "write to another file";
+constexpr std::string_view kElsewhereOrInPlace =
+    "write to another file, or rewrite it in place with -i";
+
 void Refuse(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fputc('\n', stderr);
@@ -79,6 +106,11 @@ bool ColourTerminal() {
 
 int RunPreview(const cli::Preview& request) {
   const std::string names[] = {request.input};
+  const bool to_file = !request.png.empty() && request.png != cli::kStandardOutput;
+  if (OutputIsAnInput(to_file ? request.png : std::string(cli::kStandardOutput), names,
+                      to_file ? "write the PNG to another file" : kElsewhere)) {
+    return kFailure;
+  }
   std::vector<cli::InputText> inputs;
   if (!Read(names, inputs)) return kFailure;
   preview::Image image;
@@ -136,6 +168,7 @@ std::optional<preview::Image> ReadPicture(const std::string& name, std::string_v
 
 int RunNewArray(const cli::NewArray& request) {
   const std::string names[] = {request.image};
+  if (OutputIsAnInput(std::string(cli::kStandardOutput), names, kElsewhere)) return kFailure;
   const cli::ReadLimit limits[] = {kPngFile};
   std::vector<cli::InputText> inputs;
   if (!Read(names, inputs, limits)) return kFailure;
@@ -152,61 +185,158 @@ int RunNewArray(const cli::NewArray& request) {
   return WriteOutput(text);
 }
 
-int RunRepaint(const cli::Repainting& request) {
-  const std::string names[] = {request.text, request.image};
-  const cli::ReadLimit limits[] = {cli::kWholeText, kPngFile};
+// How a command that writes text makes it from what its inputs hold
+// (`names` as given, "-" for standard input, and `texts` as read): the
+// text, or nothing where the input is refused, which it has said.
+using MakeText = std::function<std::optional<std::string>(
+    std::span<const std::string> names, std::span<const std::string_view> texts)>;
+
+std::vector<std::string_view> Views(const std::vector<cli::InputText>& inputs) {
+  std::vector<std::string_view> texts;
+  for (const cli::InputText& input : inputs) texts.push_back(input.view());
+  return texts;
+}
+
+// Writes the text made from the inputs `names` to standard output, with a
+// line break after it where `line_break` says so and it has none.
+int WriteText(std::span<const std::string> names, const MakeText& make, bool line_break,
+              std::span<const cli::ReadLimit> limits) {
+  if (OutputIsAnInput(std::string(cli::kStandardOutput), names, kElsewhereOrInPlace)) {
+    return kFailure;
+  }
   std::vector<cli::InputText> inputs;
   if (!Read(names, inputs, limits)) return kFailure;
-  const std::string_view text = inputs[0].view();
-  const std::string_view values = cli::SkipByteOrderMark(text);
-  const std::string_view bytes = inputs[1].view();
-  const std::string_view texts[] = {text};
-  // The picture's header, then the text, whose preview the picture must
-  // match in size: a picture of another size is refused by its header,
-  // before its pixels are decoded.
-  std::optional<preview::RepaintTarget> target;
-  try {
-    const preview::PngHeader header = preview::ReadPngHeader(bytes);
-    preview::CheckPngHeader(header, bytes.size());
-    target.emplace(values, request.layout, request.options);
-    target->CheckSize(header.width, header.height);
-  } catch (const preview::PictureError& error) {
-    RefusePicture(request.image, error.what(), &error);
-    return kFailure;
-  } catch (const conversions::ConversionError& error) {  // the text's
-    Refuse(cli::DescribeRefusal(names, texts, error.place(), error.what()));
-    return kFailure;
+  const std::vector<std::string_view> texts = Views(inputs);
+  const std::optional<std::string> result = make(names, texts);
+  if (!result) return kFailure;
+  return WriteOutput(*result, line_break ? cli::LineBreakAfter(*result) : "");
+}
+
+// Rewrites each file of `in_place` with the text made from it, standing in
+// turn as the first of the inputs `names`, on its own: a file that is
+// refused, or can't be read or written, is left as it was, and the others
+// are still rewritten. Returns kFailure where any was not rewritten.
+int RewriteInPlace(std::vector<std::string> names, const cli::InPlace& in_place,
+                   const MakeText& make, std::span<const cli::ReadLimit> limits) {
+  const std::vector<std::string>& files = in_place.files;
+  // A file given twice, by one name or two, is rewritten once: a second
+  // time would convert its result again.
+  std::vector<std::optional<std::string>> earlier(files.size());
+  std::vector<struct stat> found(files.size());
+  std::vector<bool> there(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    there[i] = stat(files[i].c_str(), &found[i]) == 0;
+    for (std::size_t j = 0; there[i] && j < i && !earlier[i]; ++j) {
+      if (there[j] && found[j].st_dev == found[i].st_dev && found[j].st_ino == found[i].st_ino) {
+        earlier[i] = files[j];
+      }
+    }
   }
-  const std::optional<preview::Image> picture = ReadPicture(request.image, bytes, request.layout);
-  if (!picture) return kFailure;
-  std::string result;
-  try {
-    // The byte-order mark stays, as every byte but the digits does.
-    result = std::string(text.substr(0, text.size() - values.size()));
-    result += target->Repaint(*picture);
-  } catch (const preview::PictureError& error) {
-    RefusePicture(request.image, error.what(), &error);
-    return kFailure;
-  } catch (const conversions::ConversionError& error) {  // a value too narrow
-    Refuse(cli::DescribeRefusal(names, texts, error.place(), error.what()));
-    return kFailure;
+  int status = kSuccess;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
+    const std::string shown = conversions::Escaped(file);
+    if (earlier[i]) {
+      Complain(shown + ": is " + conversions::Escaped(*earlier[i]) +
+               " again, which is rewritten only once");
+      status = kFailure;
+      continue;
+    }
+    names.front() = file;
+    try {
+      struct stat as_read {};
+      if (const std::optional<std::string> failure = cli::LookBeforeRewriting(file, as_read)) {
+        Complain(*failure);
+        status = kFailure;
+        continue;
+      }
+      std::vector<cli::InputText> inputs;
+      if (!Read(names, inputs, limits)) {
+        status = kFailure;
+        continue;
+      }
+      const std::vector<std::string_view> texts = Views(inputs);
+      std::optional<std::string> result = make(names, texts);
+      if (!result) {
+        status = kFailure;
+        continue;
+      }
+      std::string bytes = std::move(*result);
+      bytes += cli::LineBreakInPlace(texts.front(), bytes);
+      if (const std::optional<std::string> failure =
+              cli::RewriteFile(file, bytes, as_read, in_place.suffix, texts.front())) {
+        Complain(*failure);
+        status = kFailure;
+      }
+    } catch (const std::bad_alloc&) {
+      Complain(shown + ": not enough memory to convert it");
+      status = kFailure;
+    }
   }
-  return WriteOutput(result);
+  return status;
+}
+
+// `limits` as Read takes them.
+int RunText(std::vector<std::string> names, const std::optional<cli::InPlace>& in_place,
+            const MakeText& make, bool line_break,
+            std::span<const cli::ReadLimit> limits = {}) {
+  if (in_place) return RewriteInPlace(std::move(names), *in_place, make, limits);
+  return WriteText(names, make, line_break, limits);
+}
+
+int RunRepaint(const cli::Repainting& request) {
+  const MakeText make = [&request](std::span<const std::string> names,
+                                   std::span<const std::string_view> texts)
+      -> std::optional<std::string> {
+    const std::string_view text = texts[0];
+    const std::string_view values = cli::SkipByteOrderMark(text);
+    const std::string_view bytes = texts[1];
+    // The picture's header, then the text, whose preview the picture must
+    // match in size: a picture of another size is refused by its header,
+    // before its pixels are decoded.
+    std::optional<preview::RepaintTarget> target;
+    try {
+      const preview::PngHeader header = preview::ReadPngHeader(bytes);
+      preview::CheckPngHeader(header, bytes.size());
+      target.emplace(values, request.layout, request.options);
+      target->CheckSize(header.width, header.height);
+    } catch (const preview::PictureError& error) {
+      RefusePicture(names[1], error.what(), &error);
+      return std::nullopt;
+    } catch (const conversions::ConversionError& error) {  // the text's
+      Refuse(cli::DescribeRefusal(names, texts.first(1), error.place(), error.what()));
+      return std::nullopt;
+    }
+    const std::optional<preview::Image> picture = ReadPicture(names[1], bytes, request.layout);
+    if (!picture) return std::nullopt;
+    try {
+      // The byte-order mark stays, as every byte but the digits does.
+      std::string result(text.substr(0, text.size() - values.size()));
+      result += target->Repaint(*picture);
+      return result;
+    } catch (const preview::PictureError& error) {
+      RefusePicture(names[1], error.what(), &error);
+    } catch (const conversions::ConversionError& error) {  // a value too narrow
+      Refuse(cli::DescribeRefusal(names, texts.first(1), error.place(), error.what()));
+    }
+    return std::nullopt;
+  };
+  const cli::ReadLimit limits[] = {cli::kWholeText, kPngFile};
+  return RunText({request.text, request.image}, request.in_place, make, false, limits);
 }
 
 int Run(const cli::Conversion& conversion) {
-  std::vector<cli::InputText> inputs;
-  if (!Read(conversion.inputs, inputs)) return kFailure;
-  std::vector<std::string_view> texts;
-  for (const cli::InputText& input : inputs) texts.push_back(input.view());
-  std::string result;
-  try {
-    result = cli::Convert(conversion, texts);
-  } catch (const conversions::ConversionError& error) {
-    Refuse(cli::DescribeRefusal(conversion.inputs, texts, error.place(), error.what()));
-    return kFailure;
-  }
-  return WriteOutput(result, cli::LineBreakAfter(result));
+  const MakeText make = [&conversion](std::span<const std::string> names,
+                                      std::span<const std::string_view> texts)
+      -> std::optional<std::string> {
+    try {
+      return cli::Convert(conversion, texts);
+    } catch (const conversions::ConversionError& error) {
+      Refuse(cli::DescribeRefusal(names, texts, error.place(), error.what()));
+    }
+    return std::nullopt;
+  };
+  return RunText(conversion.inputs, conversion.in_place, make, true);
 }
 
 }  // namespace

@@ -9,14 +9,16 @@ cd "$(dirname "$0")/.."
 # xauth, xdotool, xclip and x11-utils (xprop) for driving the real program in
 # an X server, and imagemagick for the screenshots of its preview window;
 # libpng-dev for spriteconv-cli's PNG previews;
-# desktop-file-utils, dpkg-dev and file for the install and package tests;
+# desktop-file-utils, dpkg-dev and file for the install and package tests,
+# with man-db to read the manual pages, appstream to validate the metainfo
+# and lintian to check the package;
 # libbenchmark-dev for the benchmarks, clang-14 and libclang-rt-14-dev for the
 # fuzz targets; emscripten for the web page, chromium, chromium-driver and
 # python3-selenium for testing it in a real browser.
 scripts/ensure-packages.sh g++ make cmake libgtest-dev libpng-dev libhwy-dev \
   qt6-base-dev fonts-dejavu-core xvfb xauth xdotool xclip x11-utils \
   imagemagick \
-  desktop-file-utils dpkg-dev file \
+  desktop-file-utils dpkg-dev file man-db appstream lintian \
   libbenchmark-dev clang-14 libclang-rt-14-dev \
   emscripten chromium chromium-driver python3-selenium
 

@@ -252,7 +252,7 @@ const std::string kNesTiles =
     "  0xFE,0xC3,0xC3,0xFE,0xC3,0xC3,0xFE,0x00,\r\n"
     "  0x00,0x7C,0x66,0x7C,0x66,0x66,0x7C,0x00,\r\n"
     "};\r\n";
-const std::string kUsageStart = "Usage: spriteconv-cli join [FILE]\n";
+const std::string kUsageStart = "Usage: spriteconv-cli join [OPTIONS] [FILE]\n";
 const std::string kNoFile = std::strerror(ENOENT);
 
 // What "convert" writes: the library's result and the line break after.
@@ -403,7 +403,9 @@ std::vector<Case> Cases() {
       UsageCase("NoCommand", {}, "no command given"),
       UsageCase("UnknownCommand", {"splice", "sprite.h"}, "unknown command 'splice'"),
       UsageCase("UnknownOption", {"join", "--frobnicate"}, "unknown option '--frobnicate'"),
-      UsageCase("JoinTooManyOperands", {"join", "a.h", "b.h"}, "too many operands for 'join'"),
+      UsageCase("JoinTooManyOperands", {"join", "a.h", "b.h"},
+                "'join' takes one FILE, as the results of several would run together on "
+                "standard output; with -i, each FILE is rewritten in place"),
       UsageCase("InterleaveTooManyOperands", {"interleave", "a.h", "b.h", "c.h"},
                 "too many operands for 'interleave'"),
       UsageCase("PreviewPlanes", {"preview", "--planes", "4", "tile.h"},
@@ -426,7 +428,9 @@ std::vector<Case> Cases() {
                 PlanesSentence("nes", "snes4")),
       UsageCase("ConvertWithoutTo", {"convert", "--from", "nes"},
                 "convert needs --from and --to"),
-      UsageCase("SplitTooManyOperands", {"split", "a.h", "b.h"}, "too many operands for 'split'"),
+      UsageCase("SplitTooManyOperands", {"split", "a.h", "b.h"},
+                "'split' takes one FILE, as the results of several would run together on "
+                "standard output; with -i, each FILE is rewritten in place"),
       {"Help", {"--help"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
       {"HelpAfterCommand", {"join", "-h"}, {}, "", 0, StartingWith(kUsageStart), Exactly("")},
       {"Version", {"--version"}, {}, "", 0,
@@ -1140,6 +1144,72 @@ TEST_F(CliTest, PngInAReadOnlyFolder) {
   fs::permissions(dir_ / "ro", fs::perms(0755));
 }
 
+// A folder whose path is near the longest a path may be (4095 bytes) takes
+// a PNG as any other: the new file is made and renamed within the folder,
+// whose path is not repeated in any longer name. The folder is reached by a
+// relative path, the shell runs in the test's folder, and rm removes it,
+// since its absolute path is too long for most calls.
+TEST_F(CliTest, PngIntoAFolderWithALongPath) {
+  WriteFile(dir_ / "tile.h", kTile);
+  std::string folder = "deep";
+  while (folder.size() < 4080 - 200) folder += "/" + std::string(200, 'd');
+  folder += "/" + std::string(4080 - folder.size() - 1, 'e');
+  ASSERT_EQ(folder.size(), 4080u);
+  const std::string png = PngOf(dir_, {"preview", "tile.h"});
+  WriteFile(dir_ / "expected.png", png);
+  const std::string out = RunShell(
+      dir_, "mkdir -p '" + folder + "' && : > '" + folder + "/old.png' && '" + g_program +
+                "' preview -o '" + folder + "/new.png' tile.h && '" + g_program +
+                "' preview -o '" + folder + "/old.png' tile.h && cmp expected.png '" + folder +
+                "/new.png' && cmp expected.png '" + folder + "/old.png' && ls -A '" + folder +
+                "'; rm -rf deep");
+  EXPECT_EQ(out, "new.png\nold.png\nexit 0\n");
+}
+
+// An output is never the input, by whatever name: -o over the input, and
+// standard output appended to it, are refused before anything is written.
+// (A shell's ">" has emptied the file before the program starts; the
+// refusal says so.)
+TEST_F(CliTest, OutputOverTheInputIsRefused) {
+  const std::string program = "'" + g_program + "' ";
+  struct OverCase {
+    std::string command;
+    std::string err;
+  };
+  const std::string hint = "write to another file, or rewrite it in place with -i";
+  const OverCase cases[] = {
+      {"preview -o tile.h tile.h",
+       "spriteconv-cli: -o tile.h is the input tile.h; write the PNG to another file\n"},
+      {"preview -o link.h --planes 2 tile.h",
+       "spriteconv-cli: -o link.h is the input tile.h; write the PNG to another file\n"},
+      {"preview -o hard.h - < tile.h",
+       "spriteconv-cli: -o hard.h is the input <stdin>; write the PNG to another file\n"},
+      {"preview tile.h >> hard.h",
+       "spriteconv-cli: standard output is the input tile.h, which a shell's > empties before "
+       "the program starts; write to another file\n"},
+      {"join link.h >> tile.h",
+       "spriteconv-cli: standard output is the input link.h, which a shell's > empties before "
+       "the program starts; " + hint + "\n"},
+      {"repaint tile.h tile.png >> tile.h",
+       "spriteconv-cli: standard output is the input tile.h, which a shell's > empties before "
+       "the program starts; " + hint + "\n"},
+      {"interleave - tile.h < tile.h >> hard.h",
+       "spriteconv-cli: standard output is the input <stdin>, which a shell's > empties before "
+       "the program starts; " + hint + "\n"},
+  };
+  for (const OverCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (const char* name : {"tile.h", "link.h", "hard.h"}) fs::remove(dir_ / name);
+    WriteFile(dir_ / "tile.h", kTile);
+    fs::create_symlink("tile.h", dir_ / "link.h");
+    fs::create_hard_link(dir_ / "tile.h", dir_ / "hard.h");
+    EXPECT_EQ(RunShell(dir_, program + c.command), c.err + "exit 1\n");
+    EXPECT_EQ(ReadFile(dir_ / "tile.h"), kTile);
+  }
+  // Another file beside the input is written as ever.
+  EXPECT_EQ(RunShell(dir_, program + "join tile.h >> other.h"), "exit 0\n");
+}
+
 // An environment variable set for the programs a test starts, and put back
 // as it was at the end of the scope.
 class ScopedVariable {
@@ -1207,6 +1277,314 @@ TEST_F(CliTest, InputThatChangesWhileReadIsRefused) {
   EXPECT_EQ(unchanged.status, 0) << unchanged.err;
   EXPECT_TRUE(Matches(unchanged.out,
                       Exactly(Concat({"big[] = {", Repeat("0xabcd", 4000, ","), "};\n"}))));
+}
+
+// Lets the stand-in `library` come before a sanitizer's runtime among the
+// libraries of the programs started in its scope.
+class Preloaded {
+ public:
+  explicit Preloaded(const std::string& library)
+      : asan_("ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS")
+                                                                     : "") +
+                                  ":verify_asan_link_order=0"),
+        preload_("LD_PRELOAD", library) {}
+
+ private:
+  ScopedVariable asan_;
+  ScopedVariable preload_;
+};
+
+// Every command that writes text from a file rewrites it in place with -i:
+// the result as standard output would get it, but for a line break the
+// file did not end with; with a suffix, the original stays beside it. Each
+// of several files is converted on its own: one refused is named at its
+// place and left as it was, the others are converted, and the status is 1.
+// Nothing else is left in the folder.
+TEST_F(CliTest, InPlaceRewritesFiles) {
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  struct InPlaceCase {
+    std::string name;
+    std::vector<std::string> args;
+    Files before;
+    std::string input;  // standard input
+    int status;
+    std::string err;
+    Files after;  // every file in the folder then
+  };
+  const std::string sprite = "layer1[] = {0xab,0xcd,0x12,0x34};\n";
+  const std::string joined = "layer1[] = {0xabcd,0x1234};\n";
+  const std::string odd = "odd[] = {\n  0xab,0xcd,0x12};\n";
+  const std::string planes = "{0xab,0xcd};{0x12,0x34};\n";
+  const std::string mask = "{0xf0,0x0f};\n";
+  const std::string words = "w[] = {0xABCD, 0x1234};\r\n";
+  const std::string halves = "w[] = {0xAB, 0xCD, 0x12, 0x34};\r\n";
+  const std::string odd_refused =
+      Refusal("odd.h:2:13", [&] { conversions::JoinBytePairs(odd); });
+  const InPlaceCase cases[] = {
+      {"Join", {"join", "-i", "a.h"}, {{"a.h", sprite}}, "", 0, "", {{"a.h", joined}}},
+      {"NoLineBreakIsAdded", {"join", "-i", "a.h"}, {{"a.h", "{0xab,0xcd}"}}, "", 0, "",
+       {{"a.h", "{0xabcd}"}}},
+      {"Interleave", {"interleave", "--in-place", "l.h"}, {{"l.h", planes}}, "", 0, "",
+       {{"l.h", "0xab,0x12,0xcd,0x34,\n"}}},
+      {"InterleaveRewritesLayersAndReadsTheMask", {"interleave", "-i", "l.h", "m.h"},
+       {{"l.h", planes}, {"m.h", mask}}, "", 0, "",
+       {{"l.h", "0xab,0x12,0xf0,0xcd,0x34,0x0f,\n"}, {"m.h", mask}}},
+      {"MaskFromStandardInput", {"interleave", "-i", "l.h", "-"}, {{"l.h", planes}}, mask, 0,
+       "", {{"l.h", "0xab,0x12,0xf0,0xcd,0x34,0x0f,\n"}}},
+      {"Convert", {"convert", "-i", "--from", "nes", "--to", "gb", "t.h"},
+       {{"t.h", kNesTiles}}, "", 0, "", {{"t.h", layouts::Convert(kNesTiles,
+                                                                  layouts::Parse("nes"),
+                                                                  layouts::Parse("gb"))}}},
+      {"Split", {"split", "-i", "w.h"}, {{"w.h", words}}, "", 0, "", {{"w.h", halves}}},
+      {"Suffix", {"split", "-i.orig", "w.h"}, {{"w.h", words}}, "", 0, "",
+       {{"w.h", halves}, {"w.h.orig", words}}},
+      {"LongSuffix", {"split", "--in-place=~", "w.h"}, {{"w.h", words}}, "", 0, "",
+       {{"w.h", halves}, {"w.h~", words}}},
+      {"SuffixReplacesAnEarlierOriginal", {"split", "-i.orig", "w.h"},
+       {{"w.h", words}, {"w.h.orig", "an earlier original"}}, "", 0, "",
+       {{"w.h", halves}, {"w.h.orig", words}}},
+      {"SeveralFilesOneRefused", {"join", "-i.bak", "a.h", "odd.h", "c.h"},
+       {{"a.h", sprite}, {"odd.h", odd}, {"c.h", "{0x01,0x02}"}}, "", 1, odd_refused,
+       {{"a.h", joined}, {"a.h.bak", sprite}, {"c.h", "{0x0102}"}, {"c.h.bak", "{0x01,0x02}"},
+        {"odd.h", odd}}},
+      {"MissingFileAmongOthers", {"join", "-i", "missing.h", "a.h"}, {{"a.h", sprite}}, "", 1,
+       "spriteconv-cli: missing.h: " + kNoFile + "\n", {{"a.h", joined}}},
+      {"TheSameFileTwiceIsRewrittenOnce", {"join", "-i", "a.h", "./a.h"}, {{"a.h", sprite}},
+       "", 1, "spriteconv-cli: ./a.h: is a.h again, which is rewritten only once\n",
+       {{"a.h", joined}}},
+      {"StandardOutputIsLeftAlone", {"join", "-i", "a.h"}, {{"a.h", sprite}}, sprite, 0, "",
+       {{"a.h", joined}}},
+  };
+  for (const InPlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name;
+    fs::create_directory(folder);
+    for (const auto& [name, content] : c.before) WriteFile(folder / name, content);
+    const Outcome outcome = RunProgram(folder, c.args, c.input);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.err);
+    std::vector<std::string> names = {".stderr", ".stdout"};
+    for (const auto& [name, content] : c.after) {
+      names.push_back(name);
+      EXPECT_TRUE(Matches(ReadFile(folder / name), Exactly(content))) << name;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(folder), names);
+  }
+}
+
+// repaint -i writes the picture back into the text's own file; the picture
+// is only read.
+TEST_F(CliTest, InPlaceRepaint) {
+  WriteFile(dir_ / "tile.h", kTile);
+  ASSERT_EQ(RunProgram(dir_, {"preview", "--layout=gb", "-o", "t.png", "tile.h"}, "").status, 0);
+  Png png;
+  ASSERT_TRUE(ReadPng(ReadFile(dir_ / "t.png"), png));
+  std::fill_n(&png.rgba[(2 * 8 + 3) * 4], 3, 0);
+  WriteFile(dir_ / "edited.png", RgbaPng(png));
+  std::string edited_text = kTile;
+  edited_text.replace(edited_text.find("0x42,0x42,0x42,0x42") + 10, 9, "0x52,0x52");
+  const Outcome outcome =
+      RunProgram(dir_, {"repaint", "-i.old", "--layout", "gb", "tile.h", "edited.png"}, "");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(ReadFile(dir_ / "tile.h"), edited_text);
+  EXPECT_EQ(ReadFile(dir_ / "tile.h.old"), kTile);
+  EXPECT_EQ(ReadFile(dir_ / "edited.png"), RgbaPng(png));
+
+  // A picture of another size is refused, and the text left as it was.
+  const Outcome refused =
+      RunProgram(dir_, {"repaint", "-i", "--layout", "gb", "--bits", "16", "tile.h", "t.png"},
+                 "");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "t.png: The picture is 8 × 8 pixels, but the preview of the text is 16 × 8 "
+            "pixels.\n");
+  EXPECT_EQ(ReadFile(dir_ / "tile.h"), edited_text);
+}
+
+// A file rewritten in place keeps its mode and, as root, its owner; with a
+// suffix, the original file itself (the same inode, times and all) stays
+// under the new name. A link stays a link: the file it leads to is
+// rewritten, and its original kept beside it.
+TEST_F(CliTest, InPlaceKeepsModesOwnersAndLinks) {
+  const std::string sprite = "{0xab,0xcd};\n";
+  WriteFile(dir_ / "a.h", sprite);
+  fs::permissions(dir_ / "a.h", fs::perms(0604));
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((dir_ / "a.h").c_str(), 65534, 65534), 0) << std::strerror(errno);
+  }
+  struct stat before {};
+  ASSERT_EQ(stat((dir_ / "a.h").c_str(), &before), 0);
+  fs::create_directory(dir_ / "real");
+  WriteFile(dir_ / "real" / "b.h", sprite);
+  fs::create_symlink("real/b.h", dir_ / "link.h");
+
+  const Outcome outcome = RunProgram(dir_, {"join", "-i.bak", "a.h", "link.h"}, "");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  struct stat after {};
+  struct stat kept {};
+  ASSERT_EQ(stat((dir_ / "a.h").c_str(), &after), 0);
+  ASSERT_EQ(stat((dir_ / "a.h.bak").c_str(), &kept), 0);
+  EXPECT_EQ(ReadFile(dir_ / "a.h"), "{0xabcd};\n");
+  EXPECT_EQ(after.st_mode & 07777, 0604u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(kept.st_ino, before.st_ino);
+  EXPECT_EQ(kept.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(kept.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.h"));
+  EXPECT_EQ(fs::read_symlink(dir_ / "link.h"), "real/b.h");
+  EXPECT_EQ(ReadFile(dir_ / "real" / "b.h"), "{0xabcd};\n");
+  EXPECT_EQ(ReadFile(dir_ / "real" / "b.h.bak"), sprite);
+  EXPECT_EQ(Names(dir_ / "real"), (std::vector<std::string>{"b.h", "b.h.bak"}));
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{".stderr", ".stdout", "a.h", "a.h.bak",
+                                                   "link.h", "real"}));
+}
+
+// What can't be rewritten is left as it was, said in a sentence, and the
+// other files are still rewritten: a file in a folder where no new file can
+// be made (the program runs as nobody where the test runs as root, who may
+// write anywhere); a link to /dev/full, a FIFO and a folder, which are no
+// files to rewrite (and /dev/full would never end); a link that leads
+// nowhere; and an original that can't be kept.
+TEST_F(CliTest, InPlaceLeavesWhatItCantRewrite) {
+  const std::string sprite = "{0xab,0xcd};\n";
+  const std::string joined = "{0xabcd};\n";
+  fs::create_directory(dir_ / "ro");
+  WriteFile(dir_ / "ro" / "a.h", sprite);
+  fs::permissions(dir_ / "ro" / "a.h", fs::perms(0666));
+  fs::permissions(dir_ / "ro", fs::perms(0555));
+  fs::permissions(dir_, fs::perms(0777));
+  WriteFile(dir_ / "b.h", sprite);
+  fs::permissions(dir_ / "b.h", fs::perms(0666));
+  const std::string as =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string denied = std::strerror(EACCES);
+  EXPECT_EQ(RunShell(dir_, as + "'" + g_program + "' join -i ro/a.h b.h"),
+            "spriteconv-cli: ro/a.h: can't create a file in ro to replace it: " + denied +
+                "\nexit 1\n");
+  EXPECT_EQ(ReadFile(dir_ / "ro" / "a.h"), sprite);
+  EXPECT_EQ(Names(dir_ / "ro"), std::vector<std::string>{"a.h"});
+  EXPECT_EQ(ReadFile(dir_ / "b.h"), joined);
+  fs::permissions(dir_ / "ro", fs::perms(0755));
+
+  WriteFile(dir_ / "c.h", sprite);
+  fs::create_directory(dir_ / "c.h.d");
+  const bool full = access("/dev/full", W_OK) == 0;
+  if (full) fs::create_symlink("/dev/full", dir_ / "full.h");
+  ASSERT_EQ(mkfifo((dir_ / "fifo.h").c_str(), 0600), 0) << std::strerror(errno);
+  fs::create_symlink("nothing.h", dir_ / "dangling.h");
+  WriteFile(dir_ / "d.h", sprite);
+  const std::string no_file = ": is no regular file, and only those can be rewritten in place\n";
+  Outcome outcome = RunProgram(
+      dir_, {"join", "-i", full ? "full.h" : "fifo.h", "fifo.h", "ro", "dangling.h", "d.h"}, "");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "spriteconv-cli: " + std::string(full ? "full.h" : "fifo.h") +
+                             no_file + "spriteconv-cli: fifo.h" + no_file +
+                             "spriteconv-cli: ro" + no_file +
+                             "spriteconv-cli: dangling.h: the link leads to no file, so there "
+                             "is nothing to rewrite\n");
+  EXPECT_EQ(ReadFile(dir_ / "d.h"), joined);
+  if (full) {
+    EXPECT_EQ(fs::read_symlink(dir_ / "full.h"), "/dev/full");
+  }
+  EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.h"));
+
+  outcome = RunProgram(dir_, {"join", "-i.d", "c.h"}, "");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err,
+            "spriteconv-cli: c.h: can't keep the original as c.h.d: it is there and is no "
+            "regular file\n");
+  EXPECT_EQ(ReadFile(dir_ / "c.h"), sprite);
+  std::vector<std::string> names = {".shell", ".stderr", ".stdout",    "b.h", "c.h",
+                                    "c.h.d",  "d.h",     "dangling.h", "fifo.h", "ro"};
+  if (full) names.push_back("full.h");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(Names(dir_), names);
+}
+
+// A full disk: on a file system of 16 KiB (a tmpfs mounted for the test in
+// a mount namespace of its own), a small file is rewritten and the next,
+// whose result needs more room than is left, is left as it was, with
+// nothing else left behind.
+TEST_F(CliTest, InPlaceOnAFullDisk) {
+  const std::string unshare = geteuid() == 0 ? "unshare --mount " : "unshare -r --mount ";
+  const std::string probe = "sh -c 'mkdir -p probe && mount -t tmpfs -o size=16k tmpfs probe'";
+  if (RunShell(dir_, unshare + probe) != "exit 0\n") {
+    GTEST_SKIP() << "can't mount a tmpfs in a mount namespace here";
+  }
+  const std::string small = "{0xabcd,0x1234};\n";
+  const std::string big = Concat({"{", Repeat("0xabcd", 700, ","), "};\n"});  // 4.8 KiB
+  WriteFile(dir_ / "small.h", small);
+  WriteFile(dir_ / "big.h", big);
+  const std::string out = RunShell(
+      dir_, unshare + "sh -c 'mkdir -p disk && mount -t tmpfs -o size=16k tmpfs disk && "
+                      "cp small.h big.h disk/ && \"$0\" split -i disk/small.h disk/big.h; "
+                      "echo \"status $?\"; cp disk/small.h small.after; cp disk/big.h big.after; "
+                      "ls -A disk' '" + g_program + "'");
+  EXPECT_EQ(out, "spriteconv-cli: disk/big.h: " + std::string(std::strerror(ENOSPC)) +
+                     "\nstatus 1\nbig.h\nsmall.h\nexit 0\n");
+  EXPECT_EQ(ReadFile(dir_ / "small.after"), "{0xab,0xcd,0x12,0x34};\n");
+  EXPECT_EQ(ReadFile(dir_ / "big.after"), big);
+}
+
+// A signal in the middle of writing a file, sent by a stand-in for write(2)
+// preloaded into the program. SIGTERM and SIGINT wait until the file being
+// written is rewritten, and then end the program, so the files after it
+// are left as they were; SIGKILL, which nothing can hold back, leaves that
+// file as it was, and since a file being written has no name yet, nothing
+// else either. A file changed by someone else while its result is written
+// is left with that change.
+TEST_F(CliTest, InPlaceSignalsAndChanges) {
+  const std::string sprite = "{0xab,0xcd};\n";
+  const std::string joined = "{0xabcd};\n";
+  const Preloaded stand_in(SPRITECONV_DURING_WRITE);
+  struct SignalCase {
+    std::string what;
+    int signal;
+    std::vector<std::string> after;  // a.h, b.h, c.h
+  };
+  const SignalCase cases[] = {
+      {"TERM", SIGTERM, {joined, joined, sprite}},
+      {"INT", SIGINT, {joined, joined, sprite}},
+      {"KILL", SIGKILL, {joined, sprite, sprite}},
+  };
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir_ / c.what;
+    fs::create_directory(folder);
+    for (const char* name : {"a.h", "b.h", "c.h"}) WriteFile(folder / name, sprite);
+    const ScopedVariable what("SPRITECONV_DURING_WRITE", c.what);
+    const ScopedVariable call("SPRITECONV_DURING_WRITE_CALL", "2");  // in b.h's
+    const Outcome outcome = RunProgram(folder, {"join", "-i", "a.h", "b.h", "c.h"}, "");
+    EXPECT_EQ(outcome.signal, c.signal);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(ReadFile(folder / "a.h"), c.after[0]);
+    EXPECT_EQ(ReadFile(folder / "b.h"), c.after[1]);
+    EXPECT_EQ(ReadFile(folder / "c.h"), c.after[2]);
+    EXPECT_EQ(Names(folder),
+              (std::vector<std::string>{".stderr", ".stdout", "a.h", "b.h", "c.h"}));
+  }
+
+  WriteFile(dir_ / "a.h", sprite);
+  WriteFile(dir_ / "b.h", sprite);
+  const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / "a.h").c_str(), past, 0), 0);
+  const ScopedVariable what("SPRITECONV_DURING_WRITE", "change");
+  const ScopedVariable file("SPRITECONV_DURING_WRITE_FILE", (dir_ / "a.h").string());
+  const Outcome outcome = RunProgram(dir_, {"join", "-i.bak", "a.h", "b.h"}, "");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err,
+            "spriteconv-cli: a.h: changed while it was being converted; try again\n");
+  EXPECT_EQ(ReadFile(dir_ / "a.h"), sprite + ",0x12");
+  EXPECT_EQ(ReadFile(dir_ / "b.h"), joined);
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{".stderr", ".stdout", "INT",
+                                                   "KILL", "TERM", "a.h", "b.h", "b.h.bak"}));
 }
 
 // A reader that goes away (as "| head -c 20" does) ends the program by

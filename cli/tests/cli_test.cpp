@@ -2,6 +2,7 @@
 // refusal is shown, and a preview drawn as text.
 
 #include "cli/cli.h"
+#include "cli/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +212,9 @@ TEST(ParseArgumentsTest, RefusesWrongPreviewOptions) {
       {Parse({"preview", "--from", "nes"}), "'--from' is an option of 'convert'"},
       {Parse({"convert", "--from", "nes", "--to", "gb", "--layout", "gb"}),
        "'--layout' is an option of 'preview', 'encode' or 'repaint'"},
-      {Parse({"split", "a.h", "b.h"}), "too many operands for 'split'"},
+      {Parse({"split", "a.h", "b.h"}),
+       "'split' takes one FILE, as the results of several would run together on standard "
+       "output; with -i, each FILE is rewritten in place"},
       {Parse({"layouts", "nes"}), "too many operands for 'layouts'"},
   };
   for (const Case& c : cases) {
@@ -227,10 +230,10 @@ TEST(ParseArgumentsTest, RefusesWrongPreviewOptions) {
 // and options.
 TEST(HelpTest, ShowsEveryCommandAndOption) {
   EXPECT_EQ(cli::ShortUsage(),
-            "Usage: spriteconv-cli join [FILE]\n"
-            "       spriteconv-cli interleave LAYERS [MASK]\n"
+            "Usage: spriteconv-cli join [OPTIONS] [FILE]\n"
+            "       spriteconv-cli interleave [OPTIONS] LAYERS [MASK]\n"
             "       spriteconv-cli convert --from A --to B [FILE]\n"
-            "       spriteconv-cli split [FILE]\n"
+            "       spriteconv-cli split [OPTIONS] [FILE]\n"
             "       spriteconv-cli layouts\n"
             "       spriteconv-cli preview [OPTIONS] [FILE]\n"
             "       spriteconv-cli encode [OPTIONS] IMAGE.png\n"
@@ -251,14 +254,139 @@ TEST(HelpTest, ShowsEveryCommandAndOption) {
         "\n  --low-plane first|second\n"
         "                    the plane that gives bit 0 of a colour: the lowest\n",
         "\n  --lsb-first       bit 0",
-        "\n  --scale N         with -o, draw each pixel N x N, 1 to 64 (default 1)\n"}) {
+        "\n  --scale N         with -o, draw each pixel N x N, 1 to 64 (default 1)\n",
+        "\nOptions of join, interleave, convert, split and repaint:\n"
+        "  -i[SUFFIX], --in-place[=SUFFIX]\n"
+        "                    write the result into the file it was made from"}) {
     EXPECT_NE(help.find(entry), std::string::npos) << entry;
+  }
+  // What -i does, from the commands' definitions, in a paragraph of its own.
+  std::string flat = help;
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  for (const std::string_view sentence :
+       {" join, convert and split then take several FILEs, each converted on its own: ",
+        " interleave rewrites its LAYERS and repaint its FILE, and only read their other "
+        "operands. "}) {
+    EXPECT_NE(flat.find(sentence), std::string::npos) << sentence;
   }
   // Fits a terminal of 80 columns.
   std::size_t line_start = 0;
   for (std::size_t end = help.find('\n'); end != std::string::npos;
        line_start = end + 1, end = help.find('\n', line_start)) {
     EXPECT_LE(end - line_start, 79u) << help.substr(line_start, end - line_start);
+  }
+}
+
+// -i as sed has it: a suffix only joined to the option. The commands that
+// take one FILE then take several, each rewritten; those of two operands
+// keep them, and rewrite the first.
+TEST(ParseArgumentsTest, ReadsInPlace) {
+  struct Case {
+    std::string name;
+    cli::Invocation invocation;
+    std::vector<std::string> inputs;  // of the first run
+    std::vector<std::string> files;
+    std::string suffix;
+  };
+  const Case cases[] = {
+      {"Join", Parse({"join", "-i", "a.h"}), {"a.h"}, {"a.h"}, ""},
+      {"SeveralFiles", Parse({"join", "a.h", "-i", "b.h", "c.h"}), {"a.h"},
+       {"a.h", "b.h", "c.h"}, ""},
+      {"JoinedSuffix", Parse({"split", "-i.bak", "a.h", "b.h"}), {"a.h"}, {"a.h", "b.h"},
+       ".bak"},
+      {"LongName", Parse({"convert", "--in-place=~", "--from=nes", "--to=gb", "a.h"}), {"a.h"},
+       {"a.h"}, "~"},
+      {"LongNameWithoutSuffix", Parse({"convert", "--from=nes", "--to=gb", "--in-place", "a.h"}),
+       {"a.h"}, {"a.h"}, ""},
+      {"EmptySuffix", Parse({"join", "--in-place=", "a.h"}), {"a.h"}, {"a.h"}, ""},
+      // The next argument is never the suffix.
+      {"NextArgumentIsAFile", Parse({"join", "-i", ".bak"}), {".bak"}, {".bak"}, ""},
+      {"DashFileAfterDoubleDash", Parse({"join", "-i", "--", "-i"}), {"-i"}, {"-i"}, ""},
+      {"InterleaveRewritesLayers", Parse({"interleave", "-i", "l.h", "m.h"}), {"l.h", "m.h"},
+       {"l.h"}, ""},
+      {"MaskFromStandardInput", Parse({"interleave", "-i~", "l.h", "-"}), {"l.h", "-"}, {"l.h"},
+       "~"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* conversion = std::get_if<cli::Conversion>(&c.invocation);
+    ASSERT_NE(conversion, nullptr);
+    EXPECT_EQ(conversion->inputs, c.inputs);
+    ASSERT_TRUE(conversion->in_place.has_value());
+    EXPECT_EQ(conversion->in_place->files, c.files);
+    EXPECT_EQ(conversion->in_place->suffix, c.suffix);
+  }
+
+  const auto repaint = Parse({"repaint", "-i.old", "--planes=2", "t.h", "t.png"});
+  const auto* repainting = std::get_if<cli::Repainting>(&repaint);
+  ASSERT_NE(repainting, nullptr);
+  EXPECT_EQ(repainting->text, "t.h");
+  EXPECT_EQ(repainting->image, "t.png");
+  ASSERT_TRUE(repainting->in_place.has_value());
+  EXPECT_EQ(repainting->in_place->files, std::vector<std::string>{"t.h"});
+  EXPECT_EQ(repainting->in_place->suffix, ".old");
+
+  const auto plain = Parse({"join", "a.h"});
+  EXPECT_FALSE(std::get<cli::Conversion>(plain).in_place.has_value());
+
+  const std::pair<cli::Invocation, std::string> refused[] = {
+      {Parse({"join", "-i"}), "'join -i' needs a FILE to rewrite"},
+      {Parse({"join", "-i", "-"}),
+       "standard input can't be rewritten in place; name the FILE to rewrite"},
+      {Parse({"split", "-i", "a.h", "-"}),
+       "standard input can't be rewritten in place; name the FILE to rewrite"},
+      {Parse({"interleave", "-i", "-", "m.h"}),
+       "standard input can't be rewritten in place; name the FILE to rewrite"},
+      {Parse({"interleave", "-i", "a.h", "b.h", "c.h"}), "too many operands for 'interleave'"},
+      {Parse({"repaint", "-i", "t.h"}), "'repaint' takes FILE IMAGE.png"},
+      {Parse({"join", "-i../a", "a.h"}),
+       "the SUFFIX of -i can't hold a '/': the original stays beside its file"},
+      {Parse({"preview", "-i", "t.h"}),
+       "'--in-place' is an option of 'join', 'interleave', 'convert', 'split' or 'repaint'"},
+      {Parse({"encode", "--in-place=.bak", "t.png"}),
+       "'--in-place' is an option of 'join', 'interleave', 'convert', 'split' or 'repaint'"},
+      {Parse({"convert", "-i", "--from", "nes", "a.h"}), "convert needs --from and --to"},
+      {Parse({"join", "-x", "a.h"}), "unknown option '-x'"},
+      {Parse({"join", "a.h", "b.h"}),
+       "'join' takes one FILE, as the results of several would run together on standard "
+       "output; with -i, each FILE is rewritten in place"},
+  };
+  for (const auto& [invocation, message] : refused) {
+    SCOPED_TRACE(message);
+    const auto* usage = std::get_if<cli::UsageError>(&invocation);
+    ASSERT_NE(usage, nullptr);
+    EXPECT_EQ(usage->message, message);
+  }
+}
+
+// The manual's examples are command lines the program takes.
+TEST(ManualTest, ExamplesAreCommandLines) {
+  for (const cli::Example& example : cli::Examples()) {
+    const cli::Invocation invocation = cli::ParseArguments(example.args);
+    const auto* usage = std::get_if<cli::UsageError>(&invocation);
+    EXPECT_EQ(usage, nullptr) << example.args.front() << ": " << usage->message;
+  }
+}
+
+TEST(LineBreakInPlaceTest, KeepsTheFilesLastLineBreak) {
+  struct Case {
+    std::string_view original;
+    std::string_view result;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"{0xab};{0xcd};\n", "0xab,0xcd,", "\n"},
+      {"{0xab};{0xcd};\r\n", "0xab,0xcd,", "\n"},
+      {"{0xab};{0xcd};\r", "0xab,0xcd,", "\n"},
+      {"{0xab,0xcd};\n", "{0xabcd};\n", ""},
+      {"{0xab,0xcd};\r\n", "{0xabcd};\r\n", ""},
+      {"{0xab,0xcd};", "{0xabcd};", ""},
+      {"{0xab};{0xcd};", "0xab,0xcd,", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.original);
+    EXPECT_EQ(cli::LineBreakInPlace(c.original, c.result), c.expected);
   }
 }
 

@@ -39,6 +39,23 @@ for p in "${programs[@]}"; do
   [ -x "/usr/bin/$p" ] || fail "/usr/bin/$p is not installed"
 done
 [ -x /usr/bin/spriteconv-cli ] && check_version /usr/bin/spriteconv-cli
+# man finds the installed manual pages by name, and bash the completion.
+for p in "${programs[@]}"; do
+  page=$(man -w "$p" 2>&1) || fail "man -w $p: $page"
+  [ "$page" = "/usr/share/man/man1/$p.1.gz" ] || fail "man -w $p finds $page"
+  check_manual "$page" /usr/bin/spriteconv-cli
+done
+if $has_cli; then
+  check_completion /usr/share/bash-completion/completions/spriteconv-cli
+  # Where bash-completion is installed, it loads the completion by the
+  # program's name, as an interactive shell does at the first Tab.
+  if [ -f /usr/share/bash-completion/bash_completion ]; then
+    out=$(bash -c '. /usr/share/bash-completion/bash_completion; __load_completion spriteconv-cli
+      complete -p spriteconv-cli' 2>&1)
+    [ "$out" = "complete -F _spriteconv_cli spriteconv-cli" ] ||
+      fail "bash-completion does not load the completion: $out"
+  fi
+fi
 if $has_window; then
   dpkg -L spriteconv | grep -qx /usr/share/applications/spriteconv.desktop ||
     fail "the menu entry is not installed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack into DEB_DIR and checks its files,
 # their owners and modes, and its control fields, above all the Depends that
-# dpkg-shlibdeps and the hand-named run-time needs of Qt make up.
+# dpkg-shlibdeps and the hand-named run-time needs of Qt make up; then runs
+# lintian on it.
 source "$(dirname "$0")/lib.sh"
 
 rm -rf "$deb_dir"
@@ -78,6 +79,17 @@ if $has_window; then
 else
   if grep -q '^libqt' <<<"$names"; then fail "without the window the package needs no Qt: $depends"; fi
 fi
+# Lintian, Debian's own checks of a package: no error and no warning. What
+# it would say at those levels and the program does on purpose is overridden
+# in the package, each override with the reason beside it.
+echo "== lintian"
+if ! command -v lintian >/dev/null; then
+  fail "no lintian (scripts/ensure-packages.sh lintian)"
+elif ! out=$(lintian --fail-on error,warning --display-level '>=warning' "$deb" 2>&1) ||
+    grep -E '^[EW]: ' <<<"$out"; then
+  fail "lintian: $out"
+fi
+
 # A package named twice is a lintian error and a sign of a merge gone wrong.
 items=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sort)
 dups=$(uniq -d <<<"$items")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build with DESTDIR into a temporary folder, once under /usr and
-# once under another prefix, and checks what lands there: the programs, the
-# menu entry (which must pass desktop-file-validate) and the icons.
+# once under another prefix, and checks what lands there: the programs, their
+# manual pages (read with man -l) and the bash completion, the menu entry
+# (which must pass desktop-file-validate), the icons and the AppStream
+# metainfo (which must pass appstreamcli validate).
 source "$(dirname "$0")/lib.sh"
 
 tmp=$(mktemp -d)
@@ -29,6 +31,12 @@ for prefix in /usr /opt/spriteconv; do
   if [ -x "$root/bin/spriteconv-cli" ]; then
     check_version "$root/bin/spriteconv-cli"
   fi
+  for p in "${programs[@]}"; do
+    check_manual "$root/share/man/man1/$p.1.gz" "$root/bin/spriteconv-cli"
+  done
+  if $has_cli; then
+    check_completion "$root/share/bash-completion/completions/spriteconv-cli"
+  fi
 
   $has_window || continue
   desktop=$root/share/applications/spriteconv.desktop
@@ -47,6 +55,7 @@ for prefix in /usr /opt/spriteconv; do
   [[ "$info" == "PNG image data, 48 x 48,"* ]] || fail "the 48x48 icon is: $info"
   info=$(file -b "$root/share/icons/hicolor/scalable/apps/$icon.svg")
   [[ "$info" == SVG* ]] || fail "the scalable icon is: $info"
+  check_metainfo "$root/share/metainfo/$appstream_id.metainfo.xml" "$root/share/applications"
 done
 
 finish
