@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversions/conversions.h"
 
@@ -27,8 +28,11 @@ namespace conversions::paths {
 
 // FindValues: by blocks for C text of "0x" values; by tokens for every text,
 // C, assembler or a list.
+// By tokens, the arrays `arrays` alone; with a `listing`, every array goes
+// into it with its first fault, which then refuses nothing.
 std::optional<ValueIndex> FindValuesByBlocks(std::string_view text, Input input);
-ValueIndex FindValuesByTokens(std::string_view text, Input input);
+ValueIndex FindValuesByTokens(std::string_view text, Input input, const ArrayChoice& arrays = {},
+                              std::vector<ListedArray>* listing = nullptr);
 
 std::optional<std::string> JoinBytePairsByBlocks(std::string_view text);
 std::string JoinBytePairsByTokens(std::string_view text);

@@ -392,8 +392,12 @@ class CText {
   enum class Mode { kFast, kFull };
   struct GiveUp {};
 
-  CText(std::string_view text, Input input, Mode mode, Reader& out)
-      : text_(text), input_(input), fast_(mode == Mode::kFast), out_(out) {}
+  // `choice`: the arrays whose values are kept; `listing`, where given, gets
+  // every array with its first fault, which then refuses nothing.
+  CText(std::string_view text, Input input, Mode mode, Reader& out,
+        const ArrayChoice& choice = {}, std::vector<ListedArray>* listing = nullptr)
+      : text_(text), input_(input), fast_(mode == Mode::kFast), out_(out), choice_(choice),
+        listing_(listing) {}
 
   // Plain text [begin, end), in kFull whatever it holds.
   void Plain(std::size_t begin, std::size_t end) {
@@ -489,11 +493,19 @@ class CText {
         Array list;
         list.count = count;
         list.begin = first_list_value_;
+        list.end = fast_ ? list_end_ : out_.At(count - 1).end;
+        if (listing_) listing_->push_back({list, {}, {}});
+        if (!choice_.Takes(0)) {
+          out_.Truncate(0);
+          return;
+        }
         if (!fast_) out_.Fit(0, FitBits(list_max_));
         out_.arrays().push_back(list);
       }
     }
   }
+
+  void set_list_end(std::size_t end) { list_end_ = end; }
 
   bool c_mode() const { return c_mode_; }
   const Seen& directive() const { return directive_; }
@@ -852,27 +864,45 @@ class CText {
     paren_ = 0;
   }
 
-  // The "}" at `at` that closes the array.
+  // The "}" at `at` that closes the array (the end of the text for one
+  // never closed).
   void Close(std::size_t at) {
     c_pending_ = false;
+    array_.end = std::min(at + 1, text_.size());
     if (fast_) {
       array_.count = array_count_;
       fast_values_before_ += array_count_;
       out_.arrays().push_back(array_);
       return;
     }
-    (void)at;
+    std::optional<Fault> fault = std::move(array_fault_);
+    array_fault_.reset();
     if (designated_ || (!has_number_ && other_.found)) {
       // A structure, or names alone: no data.
       out_.Truncate(array_.first);
       return;
     }
-    if (other_.found) {
-      Note(sentences::NumbersAmongOther(text_.substr(other_.begin, other_.end - other_.begin),
-                                        ArrayName(text_, array_)),
-           {input_, other_.begin, other_.end});
+    // A fault found on the way says more than that something is no number.
+    if (other_.found && !fault) {
+      fault = Fault{sentences::NumbersAmongOther(
+                        text_.substr(other_.begin, other_.end - other_.begin),
+                        ArrayName(text_, array_)),
+                    {input_, other_.begin, other_.end}};
     }
     array_.count = out_.size() - array_.first;
+    const std::size_t number = numbered_++;
+    if (listing_) {
+      Array listed = array_;
+      listed.first = listed_values_;
+      listing_->push_back({listed, fault ? fault->sentence : std::string(),
+                           fault ? fault->place : Place{}});
+    }
+    listed_values_ += array_.count;
+    if (!choice_.Takes(number)) {
+      out_.Truncate(array_.first);
+      return;
+    }
+    if (fault && !listing_ && !fault_) fault_ = std::move(fault);
     out_.Fit(array_.first, FitBits(array_max_));
     out_.arrays().push_back(array_);
   }
@@ -902,15 +932,23 @@ class CText {
                 bits != 0 ? static_cast<std::uint8_t>(bits | Reader::kDeclared) : 0);
   }
 
+  // A fault: the array's where one is open, which refuses the text only
+  // where the array is read; else the text's.
   void Note(std::string sentence, Place place) {
     if (fast_) throw GiveUp{};
-    if (!fault_) fault_ = Fault{std::move(sentence), place};
+    std::optional<Fault>& fault = depth_ > 0 ? array_fault_ : fault_;
+    if (!fault) fault = Fault{std::move(sentence), place};
   }
 
   std::string_view text_;
   Input input_;
   bool fast_;
   Reader& out_;
+  const ArrayChoice choice_;
+  std::vector<ListedArray>* listing_;
+  std::size_t numbered_ = 0;       // arrays closed so far
+  std::size_t listed_values_ = 0;  // values of the arrays closed so far
+  std::optional<Fault> array_fault_;
 
   // Where a line stands.
   bool statement_ = true;  // only blanks, comments and a label in front
@@ -958,6 +996,7 @@ class CText {
   std::size_t list_values_ = 0;  // kFast
   std::uint64_t list_max_ = 0;
   std::size_t first_list_value_ = 0;
+  std::size_t list_end_ = 0;  // kFast
 
   Seen directive_;  // a data directive followed by a number
   Seen c_array_;    // an initialiser of C's
@@ -1079,7 +1118,10 @@ bool ReadByBlocks(std::string_view text, Input input, Reader& out, Syntax& synta
     if (!whole) return false;
     writer.Flush();
     events.Finish(out.size());
-    if (!c.c_mode() && out.size() > 0) c.set_first_list_value(out.At(0).begin);
+    if (!c.c_mode() && out.size() > 0) {
+      c.set_first_list_value(out.At(0).begin);
+      c.set_list_end(out.At(out.size() - 1).end);
+    }
     c.Finish();
   } catch (const CText::GiveUp&) {
     return false;
@@ -1102,11 +1144,14 @@ bool ReadByBlocks(std::string_view text, Input input, Reader& out, Syntax& synta
 // Assembler
 
 // Reads assembler text line by line into `out`. Throws ConversionError at
-// the first fault. `data` tells whether any data directive was seen.
+// the first fault of an array it reads (`choice`), or of the whole text;
+// with a `listing`, every array goes into it with its first fault, which
+// refuses nothing. `data` tells whether any data directive was seen.
 class AssemblerText {
  public:
-  AssemblerText(std::string_view text, Input input, Reader& out)
-      : text_(text), input_(input), out_(out) {}
+  AssemblerText(std::string_view text, Input input, Reader& out, const ArrayChoice& choice = {},
+                std::vector<ListedArray>* listing = nullptr)
+      : text_(text), input_(input), out_(out), choice_(choice), listing_(listing) {}
 
   void Read() {
     std::size_t at = 0;
@@ -1224,12 +1269,40 @@ class AssemblerText {
     array_open_ = true;
   }
 
+  // An array stands for the data of its label, or before the first label:
+  // one without any is none.
   void CloseArray() {
-    if (array_open_ && out_.size() > array_.first) {
-      array_.count = out_.size() - array_.first;
-      out_.arrays().push_back(array_);
+    if (!array_open_ || !operands_) {
+      array_open_ = false;
+      return;
     }
     array_open_ = false;
+    operands_ = false;
+    std::optional<conversions::Fault> fault = std::move(array_fault_);
+    array_fault_.reset();
+    array_.count = out_.size() - array_.first;
+    const std::size_t number = numbered_++;
+    if (listing_) {
+      Array listed = array_;
+      listed.first = listed_values_;
+      listing_->push_back({listed, fault ? fault->sentence : std::string(),
+                           fault ? fault->place : Place{}});
+    }
+    listed_values_ += array_.count;
+    if (!choice_.Takes(number)) {
+      out_.Truncate(array_.first);
+      return;
+    }
+    if (fault && !listing_) sentences::Refuse(fault->sentence, fault->place);
+    out_.arrays().push_back(array_);
+  }
+
+  // A fault of an operand at `place`: the array's, which refuses the text
+  // only where the array is read. Returns where the next line starts: the
+  // rest of this one is not read.
+  std::size_t Fault(std::string sentence, Place place) {
+    if (!array_fault_) array_fault_ = conversions::Fault{std::move(sentence), place};
+    return NextLine(LineEnd(place.end));
   }
 
   // The rest of a line that holds no data, from `at`: strings and comments
@@ -1278,6 +1351,8 @@ class AssemblerText {
       array_.first = out_.size();
       array_open_ = true;
     }
+    operands_ = true;
+    array_.end = LineEnd(end);
     if (array_.type_end == array_.type_begin) {
       array_.type_begin = begin;
       array_.type_end = end;
@@ -1296,7 +1371,7 @@ class AssemblerText {
     while (true) {
       if (text_[at] == ',') {
         const sentences::Named before = last ? named(out_.size(), *last) : sentences::Named{};
-        sentences::Refuse(sentences::EmptyOperand(name, last ? &before : nullptr),
+        return Fault(sentences::EmptyOperand(name, last ? &before : nullptr),
                           {input_, at, at + 1});
       }
       const std::size_t token_begin = at;
@@ -1314,35 +1389,34 @@ class AssemblerText {
       switch (read.outcome) {
         case numbers::Outcome::kNumber:
           if (!read.fits || !Fits(read.number, directive.bits)) {
-            sentences::Refuse(sentences::TooLarge(here, name, directive.bits), place);
+            return Fault(sentences::TooLarge(here, name, directive.bits), place);
           }
           break;
         case numbers::Outcome::kNoNumberOf:
-          sentences::Refuse(sentences::NoNumberOfItsForm(here, read.rule), place);
+          return Fault(sentences::NoNumberOfItsForm(here, read.rule), place);
         case numbers::Outcome::kName:
-          sentences::Refuse(sentences::NoNumber(here), place);
+          return Fault(sentences::NoNumber(here), place);
         case numbers::Outcome::kHash:
         case numbers::Outcome::kAmpersand: {
           const bool hash = read.outcome == numbers::Outcome::kHash;
-          sentences::Refuse(
-              sentences::ReadDifferently(
-                  here, std::string(hash ? "\"#\" after \"" : "\"&\" after \"") +
-                            Excerpt(name) +
-                            (hash ? "\" is ignored by dasm and sdas and read as hex by others"
-                                  : "\" is octal to xa and hex to others") +
-                            "; write it with \"$\" (\"" + Excerpt("$" + std::string(token.substr(1))) +
-                            "\")"),
-              place);
+          std::string with_dollar(1, '$');
+          with_dollar.append(token.substr(1));
+          std::string why(hash ? "\"#\" after \"" : "\"&\" after \"");
+          why.append(Excerpt(name));
+          why.append(hash ? "\" is ignored by dasm and sdas and read as hex by others"
+                          : "\" is octal to xa and hex to others");
+          why.append("; write it with \"$\" (\"").append(Excerpt(with_dollar)).append("\")");
+          return Fault(sentences::ReadDifferently(here, why), place);
         }
         case numbers::Outcome::kLeadingZero:
-          sentences::Refuse(
+          return Fault(
               sentences::ReadDifferently(
                   here,
                   "a leading zero makes it octal to dasm, z80asm and gas and decimal to the "
                   "others; write it without the zero, or in hex with \"$\""),
               place);
         case numbers::Outcome::kAt:
-          sentences::Refuse(
+          return Fault(
               sentences::ReadDifferently(
                   here,
                   "\"@\" is binary to z88dk only where 0 and 1 alone follow, and octal to "
@@ -1360,14 +1434,14 @@ class AssemblerText {
                !AtComment(next_end)) {
           ++next_end;
         }
-        sentences::Refuse(sentences::NoCommaBetween(here, text_.substr(at, next_end - at)),
+        return Fault(sentences::NoCommaBetween(here, text_.substr(at, next_end - at)),
                           {input_, at, next_end});
       }
       const std::size_t comma = at;
       at = SkipBlanks(at + 1, crossed);
       if (crossed || AtLineEnd(at) || AtComment(at)) {
         const sentences::Named before = named(out_.size(), value);
-        sentences::Refuse(sentences::EmptyOperand(name, &before), {input_, comma, comma + 1});
+        return Fault(sentences::EmptyOperand(name, &before), {input_, comma, comma + 1});
       }
     }
   }
@@ -1375,8 +1449,14 @@ class AssemblerText {
   std::string_view text_;
   Input input_;
   Reader& out_;
+  const ArrayChoice choice_;
+  std::vector<ListedArray>* listing_;
+  std::size_t numbered_ = 0;       // arrays closed so far
+  std::size_t listed_values_ = 0;  // values of the arrays closed so far
   Array array_;
   bool array_open_ = false;
+  bool operands_ = false;  // the array has a line of data
+  std::optional<conversions::Fault> array_fault_;
   Seen data_;     // the first data directive
   Seen c_array_;  // the first C initialiser
 };
@@ -1395,10 +1475,12 @@ std::optional<ValueIndex> FindValuesByBlocks(std::string_view text, Input input)
   return out.Finish(syntax);
 }
 
-ValueIndex FindValuesByTokens(std::string_view text, Input input) {
+ValueIndex FindValuesByTokens(std::string_view text, Input input, const ArrayChoice& arrays,
+                              std::vector<ListedArray>* listing) {
   // Token by token, as C or a list, unless a data directive turns up.
   Reader out(text.size());
-  CText c(text, input, CText::Mode::kFull, out);
+  std::vector<ListedArray> c_listing;
+  CText c(text, input, CText::Mode::kFull, out, arrays, listing ? &c_listing : nullptr);
   scan::Scanner scanner(text);
   std::size_t plain = 0;  // where the plain text in front of the next token starts
   bool unclosed = false;
@@ -1433,8 +1515,11 @@ ValueIndex FindValuesByTokens(std::string_view text, Input input) {
   }
   const auto read_assembler = [&]() {
     Reader assembler(text.size());
-    AssemblerText reader(text, input, assembler);
+    std::vector<ListedArray> assembler_listing;
+    AssemblerText reader(text, input, assembler, arrays,
+                         listing ? &assembler_listing : nullptr);
     reader.Read();
+    if (listing && reader.data()) *listing = std::move(assembler_listing);
     return std::pair{reader.data(), assembler.Finish(Syntax::kAssembler)};
   };
   if (c.directive().found) {
@@ -1459,16 +1544,29 @@ ValueIndex FindValuesByTokens(std::string_view text, Input input) {
   }
   c.Finish();
   if (c.fault()) sentences::Refuse(c.fault()->sentence, c.fault()->place);
+  if (listing) *listing = std::move(c_listing);
   return out.Finish(c.c_mode() ? Syntax::kC : Syntax::kList);
 }
 
 }  // namespace paths
 
-ValueIndex FindValues(std::string_view text, Input input) {
-  if (std::optional<ValueIndex> values = paths::FindValuesByBlocks(text, input)) {
-    return std::move(*values);
+bool ArrayChoice::Takes(std::size_t number) const {
+  return all || std::binary_search(numbers.begin(), numbers.end(), number);
+}
+
+ValueIndex FindValues(std::string_view text, Input input, const ArrayChoice& arrays) {
+  if (arrays.all) {
+    if (std::optional<ValueIndex> values = paths::FindValuesByBlocks(text, input)) {
+      return std::move(*values);
+    }
   }
-  return paths::FindValuesByTokens(text, input);
+  return paths::FindValuesByTokens(text, input, arrays);
+}
+
+std::vector<ListedArray> ListArrays(std::string_view text, Input input) {
+  std::vector<ListedArray> listing;
+  paths::FindValuesByTokens(text, input, {}, &listing);
+  return listing;
 }
 
 }  // namespace conversions

@@ -215,6 +215,69 @@ TEST(FindValues, RefusesWithASentenceAndThePlace) {
   }
 }
 
+// Arrays are listed with their faults, and a reading of some arrays reads
+// theirs alone: a fault in any other is none.
+TEST(ListArrays, ListsEveryArrayAndItsFault) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::vector<std::string> listed;  // name: count, the array's text, fault
+  };
+  const Case cases[] = {
+      {"C", "const uint8_t a[] = {1, 2};\nconst img_t s = {.w = 1};\nb[] = {W, 3};\n{0x4};",
+       {"a: 0+2 [const uint8_t a[] = {1, 2}]", "b: 2+1 [b[] = {W, 3}] \"W\" stands",
+        ": 3+1 [{0x4}]"}},
+      {"assembler", "Tiles:\n\t.byte 1,2\n\t.byte 3 ; c\nBad:\n\t.byte 256\nNone:\n",
+       {"Tiles: 0+3 [Tiles:\n\t.byte 1,2\n\t.byte 3 ; c]",
+        "Bad: 3+0 [Bad:\n\t.byte 256] Value 4 (256)"}},
+      {"a list", " 0x1, 0x2 ", {": 0+2 [0x1, 0x2]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> listed;
+    for (const conversions::ListedArray& l : conversions::ListArrays(c.text)) {
+      const conversions::Array& a = l.array;
+      std::string line = std::string(c.text.substr(a.name_begin, a.name_end - a.name_begin)) +
+                         ": " + std::to_string(a.first) + "+" + std::to_string(a.count) + " [" +
+                         std::string(c.text.substr(a.begin, a.end - a.begin)) + "]";
+      // The fault's first words.
+      if (!l.fault.empty()) line += " " + l.fault.substr(0, l.fault.find(' ', 8));
+      listed.push_back(line);
+    }
+    EXPECT_EQ(listed, c.listed);
+  }
+}
+
+TEST(FindValues, ReadsTheChosenArraysAlone) {
+  const std::string_view text = "a[] = {1, 2};\nb[] = {W, 3};\nc[] = {0x4, 0x5};";
+  const auto only = [text](std::vector<std::size_t> numbers) {
+    const conversions::ValueIndex values =
+        FindValues(text, conversions::Input::kText, conversions::ArrayChoice::Only(numbers));
+    std::vector<std::string_view> found;
+    for (const conversions::Value value : values) {
+      found.push_back(text.substr(value.begin, value.end - value.begin));
+    }
+    EXPECT_EQ(values.arrays().size(), numbers.size());
+    return found;
+  };
+  EXPECT_EQ(only({0}), (std::vector<std::string_view>{"1", "2"}));
+  EXPECT_EQ(only({0, 2}), (std::vector<std::string_view>{"1", "2", "0x4", "0x5"}));
+  EXPECT_EQ(only({}), (std::vector<std::string_view>{}));
+  EXPECT_THROW(only({1}), conversions::ConversionError);
+  EXPECT_THROW(FindValues(text), conversions::ConversionError);
+  // What refuses the whole text refuses it whatever is chosen.
+  EXPECT_THROW(FindValues("a[] = {1}; /* open", conversions::Input::kText,
+                          conversions::ArrayChoice::Only({0})),
+               conversions::ConversionError);
+  EXPECT_THROW(conversions::ListArrays("a[] = {1}; /* open"), conversions::ConversionError);
+  // In assembler too.
+  const std::string_view assembler = "A:\n\tdb $1G\nB:\n\tdb $2\n";
+  EXPECT_EQ(FindValues(assembler, conversions::Input::kText, conversions::ArrayChoice::Only({1}))
+                .size(),
+            1u);
+  EXPECT_THROW(FindValues(assembler), conversions::ConversionError);
+}
+
 // An assembler text whose ";" comment holds a "/*" is read as assembler.
 TEST(FindValues, AnOpenerInsideASemicolonComment) {
   EXPECT_EQ(FoundIn("; a /* b\n\t.byte 1\n"), (std::vector<Found>{{"1", 8, 8}}));

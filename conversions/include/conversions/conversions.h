@@ -223,6 +223,8 @@ bool NumberOf(std::string_view value, std::uint64_t& number);
 struct Array {
   std::size_t begin = 0;  // its declaration's or label's first byte; where it
                           // has neither, that of its "{" or first value
+  std::size_t end = 0;    // the byte after its "}", after the last of its
+                          // lines of data, or after a list's last value
   std::size_t name_begin = 0;  // its name: "hero", "Tiles"; empty where it
   std::size_t name_end = 0;    // has none
   std::size_t type_begin = 0;  // its element type as written
@@ -345,9 +347,21 @@ inline Value ValueIndex::operator[](std::size_t i) const {
 inline ValueIndex::Iterator ValueIndex::begin() const { return {this, 0}; }
 inline ValueIndex::Iterator ValueIndex::end() const { return {this, size_}; }
 
+// The arrays a reading takes: every one where `all`, or those whose numbers
+// `numbers` holds (from 0, in the order of the text, as ListArrays numbers
+// them).
+struct ArrayChoice {
+  bool all = true;
+  std::vector<std::size_t> numbers;
+
+  static ArrayChoice Only(std::vector<std::size_t> numbers) { return {false, std::move(numbers)}; }
+  bool Takes(std::size_t number) const;
+};
+
 // The values of `text`, in order, read by the rules of "Reading sprite data
 // in any syntax" above, for callers that read values one by one. `input` is
-// what a refusal names.
+// what a refusal names; `arrays` the arrays whose values are read (a fault
+// in any other is no fault: only the arrays chosen are read as data).
 //
 //   FindValues("a[] = {0xab, /* 0x00 */ 0xcd};") == {{7, 11}, {24, 28}}
 //   FindValues("icon_10x10[16] = {0x07, 7};")   == {{18, 22}, {24, 25}}
@@ -359,7 +373,31 @@ inline ValueIndex::Iterator ValueIndex::end() const { return {this, size_}; }
 // conversions do, for a "/*" that is never closed, an empty "0x" value and
 // a "0x" glued to a non-ASCII character: "0x12 /* open", "0xab,0x,0xcd".
 // Of several faults, the first in the text is named.
-ValueIndex FindValues(std::string_view text, Input input = Input::kText);
+ValueIndex FindValues(std::string_view text, Input input = Input::kText,
+                      const ArrayChoice& arrays = {});
+
+// An array as ListArrays gives it: where it stands and how many values it
+// holds (`first` counts the values of every array in front of it), and the
+// sentence and place of the first fault FindValues would refuse it for, or
+// an empty sentence.
+struct ListedArray {
+  Array array;
+  std::string fault;
+  Place fault_place;
+};
+
+// Every array of `text`, numbered from 0 in the order of the text, those
+// FindValues would refuse among them, so that a person can choose some. An
+// initialiser with designators or without numbers is no array, and an
+// assembler label without data stands for none.
+//
+//   ListArrays("a[] = {1,2};\nb[] = {W,3};") -> a (2 values), b (1 value,
+//       the fault "\"W\" stands among the numbers of array \"b\" ...")
+//
+// Throws ConversionError for what refuses the whole text, as FindValues
+// does: a comment never closed, C arrays and assembler data both, a fault
+// outside any array.
+std::vector<ListedArray> ListArrays(std::string_view text, Input input = Input::kText);
 
 // Joins each pair of neighbouring values into one, the first of the pair in
 // front. Text in front of the first value is copied unchanged; the second
