@@ -85,6 +85,9 @@ struct Conversion {
   double max_heap_per_byte = kMaxHeapPerByte;
   // Where the heap is an index of values: how many values the input holds.
   std::size_t (*count_values)(const Input&) = nullptr;
+  // Whether its text is of "0x" values, which the marker scan finds; the
+  // time goal against that scan holds for those alone.
+  bool hex_text = true;
 };
 
 std::string ConvertLayout(const Input& in, std::string_view from, std::string_view to) {
@@ -117,7 +120,24 @@ const Conversion kConversions[] = {
      },
      kMaxHeapPerByteLayouts,
      [](const Input& in) { return conversions::FindValues(in.layers).size(); }},
+    // The same values as assembler source: read line by line.
+    {"asm nes>gb", [](std::size_t bytes) { return bench::AssemblerTilesInput(bytes); },
+     [](const Input& in) { return ConvertLayout(in, "nes", "gb"); },
+     kMaxHeapPerByteLayouts, nullptr, false},
+    {"asm Find", [](std::size_t bytes) { return bench::AssemblerTilesInput(bytes); },
+     [](const Input& in) {
+       return std::string(conversions::FindValues(in.layers).empty() ? "" : "0x");
+     },
+     kMaxHeapPerByteLayouts,
+     [](const Input& in) { return conversions::FindValues(in.layers).size(); }, false},
 };
+
+// An assembler text of 16 MiB converts in at most this many times the time
+// of the same values in C.
+constexpr double kMaxAssemblerTimesC = 2.0;
+// Conversions of assembler text, and their C counterparts.
+constexpr std::pair<const char*, const char*> kAssemblerPairs[] = {
+    {"asm nes>gb", "nes>gb"}, {"asm Find", "FindValues"}};
 
 void RunConversion(benchmark::State& state, const Input& input,
                    const Conversion& conversion) {
@@ -247,7 +267,7 @@ int PrintGoals(const bench::MedianReporter& reporter) {
       const double copy = time(conversion, "copy", size);
       const double heap = reporter.Counter(Name(conversion, "convert", size), "heap/in");
       if (convert < 0) continue;
-      const bool large = size.bytes >= (std::size_t{1} << 20);
+      const bool large = size.bytes >= (std::size_t{1} << 20) && conversion.hex_text;
       const bool largest = size.bytes == kSizes[std::size(kSizes) - 1].bytes;
       const double times_scan = scan > 0 ? convert / scan : -1;
       const double times_copy = copy > 0 ? convert / copy : -1;
@@ -290,6 +310,21 @@ int PrintGoals(const bench::MedianReporter& reporter) {
                   FormatTime(time(conversion, "copy", size)).c_str(),
                   FormatRatio(scan > 0 ? scanner / scan : -1).c_str(),
                   FormatRatio(reference > 0 ? scanner / reference : -1).c_str());
+    }
+  }
+
+  std::printf("\nAssembler text against the same values in C (goal: at most %.1fx)\n",
+              kMaxAssemblerTimesC);
+  for (const auto& [assembler, c] : kAssemblerPairs) {
+    for (const Size& size : kSizes) {
+      if (size.bytes < (std::size_t{1} << 20)) continue;
+      const double a = reporter.Time(std::string(assembler) + "/convert/" + size.label);
+      const double b = reporter.Time(std::string(c) + "/convert/" + size.label);
+      if (a < 0 || b <= 0) continue;
+      const bool largest = size.bytes == kSizes[std::size(kSizes) - 1].bytes;
+      std::printf("%-12s %-6s %11s %11s %9s  %s\n", assembler, size.label, FormatTime(a).c_str(),
+                  FormatTime(b).c_str(), FormatRatio(a / b).c_str(),
+                  verdict(missed, largest, a / b, kMaxAssemblerTimesC));
     }
   }
 

@@ -62,6 +62,28 @@ Input TilesInput(std::size_t bytes, bool one_line) {
   return {ArrayText("tiles[] = {", count, 2, 1, one_line), ""};
 }
 
+Input AssemblerTilesInput(std::size_t bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::size_t count = ValuesFor(bytes, 2) / 64 * 64;
+  std::string text = "tiles:\n";
+  text.reserve(count * 4 + count / 16 * 16 + 16);
+  unsigned state = 1;  // as TilesInput's
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i % 16 == 0) text += "\t.byte ";
+    state = state * 1103515245u + 12345u;
+    text += '$';
+    for (int d = 0; d < 2; ++d) text += kHex[(state >> (4 * d + 8)) & 15];
+    if (i % 16 == 15 || i + 1 == count) {
+      text += " ; ";
+      for (int d = 3; d >= 0; --d) text += kHex[((i / 16 * 16) >> (4 * d)) & 15];
+      text += '\n';
+    } else {
+      text += ',';
+    }
+  }
+  return {text, ""};
+}
+
 Input WordsInput(std::size_t bytes, bool one_line) {
   return {ArrayText("sprite[] = {", ValuesFor(bytes, 4), 4, 1, one_line), ""};
 }

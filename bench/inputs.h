@@ -27,6 +27,10 @@ Input MaskInput(std::size_t bytes, bool one_line = false);
 // splitting.
 Input TilesInput(std::size_t bytes, bool one_line = false);
 Input WordsInput(std::size_t bytes, bool one_line = false);
+// The values of TilesInput(bytes) as ca65 writes them: a label, then
+// "\t.byte $ab,$cd,..." lines of 16 values, each with a comment that numbers
+// it ("; 0010").
+Input AssemblerTilesInput(std::size_t bytes);
 
 }  // namespace bench
 

@@ -13,7 +13,9 @@
 //   data directives, line by line as assembler.
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -211,6 +213,8 @@ class Reader {
     SetWidth(size(), width);
     writer_.Append(begin, end);
   }
+  // After SetWidth(size(), ...) for it.
+  void AppendSameWidth(std::size_t begin, std::size_t end) { writer_.Append(begin, end); }
 
   // Values from number `first` on have width `code`, until another is set.
   void SetWidth(std::size_t first, std::uint8_t code) {
@@ -399,9 +403,10 @@ class CText {
       : text_(text), input_(input), fast_(mode == Mode::kFast), out_(out), choice_(choice),
         listing_(listing) {}
 
-  // Plain text [begin, end), in kFull whatever it holds.
+  // Plain text [begin, end), in kFull whatever it holds; up to a data
+  // directive, where the text turns out to be assembler.
   void Plain(std::size_t begin, std::size_t end) {
-    for (std::size_t at = begin; at < end;) at = Step(at, end);
+    for (std::size_t at = begin; at < end && !directive_.found;) at = Step(at, end);
   }
 
   // kFast: plain text [begin, end) that holds more than commas and white
@@ -1186,16 +1191,22 @@ class AssemblerText {
     return at;
   }
 
-  // The end of the line that holds `at`.
+  // The end of the line that holds `at`: its CR or LF, or the text's end.
   std::size_t LineEnd(std::size_t at) const {
-    while (at < size() && !IsLineBreak(text_[at])) ++at;
-    return at;
+    if (at >= size()) return size();
+    const char* const from = text_.data() + at;
+    const std::size_t rest = size() - at;
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
+    const std::size_t before_lf = lf != nullptr ? static_cast<std::size_t>(lf - from) : rest;
+    const auto* cr = static_cast<const char*>(std::memchr(from, '\r', before_lf));
+    return at + (cr != nullptr ? static_cast<std::size_t>(cr - from) : before_lf);
   }
 
   // Past blanks and "/* */" comments on the line; `crossed` is set where a
   // comment ran past the line's end.
   std::size_t SkipBlanks(std::size_t at, bool& crossed) {
     crossed = false;
+    if (at < size() && !IsBlank(text_[at]) && text_[at] != '/') return at;
     while (at < size()) {
       if (IsBlank(text_[at])) {
         ++at;
@@ -1247,7 +1258,13 @@ class AssemblerText {
       directive = word_end > at ? FindDirective(text_.substr(at, word_end - at)) : nullptr;
       if (directive == nullptr) return Other(at);
     }
-    return Data(*directive, at, word_end);
+    const std::size_t next = Data(*directive, at, word_end);
+    // The array ends with the last of its lines of data.
+    std::size_t end = next;
+    if (end > at && text_[end - 1] == '\n') --end;
+    if (end > at && text_[end - 1] == '\r') --end;
+    array_.end = end;
+    return next;
   }
 
   // Whether the name in column 1 that ends at `at` stands alone on its
@@ -1352,98 +1369,163 @@ class AssemblerText {
       array_open_ = true;
     }
     operands_ = true;
-    array_.end = LineEnd(end);
     if (array_.type_end == array_.type_begin) {
       array_.type_begin = begin;
       array_.type_end = end;
       array_.bits = directive.bits;
     }
     const std::string_view name = text_.substr(begin, end - begin);
-    const auto code = static_cast<std::uint8_t>(directive.bits | Reader::kDeclared);
+    // Every operand of the line has the directive's width.
+    out_.SetWidth(out_.size(), static_cast<std::uint8_t>(directive.bits | Reader::kDeclared));
     bool crossed = false;
     std::size_t at = SkipBlanks(end, crossed);
     if (crossed) return at;
     if (AtLineEnd(at) || AtComment(at)) return Other(at);
     std::optional<Value> last;
-    const auto named = [this](std::size_t number, Value value) {
-      return sentences::Named{number, {}, text_.substr(value.begin, value.end - value.begin)};
-    };
+    const std::size_t n = size();
+    const char* const text = text_.data();
     while (true) {
-      if (text_[at] == ',') {
-        const sentences::Named before = last ? named(out_.size(), *last) : sentences::Named{};
-        return Fault(sentences::EmptyOperand(name, last ? &before : nullptr),
-                          {input_, at, at + 1});
-      }
+      if (text[at] == ',') return EmptyOperand(name, last, at);
       const std::size_t token_begin = at;
-      if (text_[at] == '"' || text_[at] == '\'') {
-        const char quote = text_[at++];
-        while (!AtLineEnd(at) && text_[at] != quote) ++at;
-        if (!AtLineEnd(at)) ++at;
+      // The most common operand first: "$" and hex digits few enough for
+      // the directive, which needs no more reading.
+      bool checked = false;
+      if (text[at] == '$') {
+        ++at;
+        while (at < n && kHexDigits[static_cast<unsigned char>(text[at])]) ++at;
+        const std::size_t digits = at - token_begin - 1;
+        checked = digits > 0 && digits * 4 <= static_cast<std::size_t>(directive.bits) &&
+                  (at == n || (kOperandEnds[static_cast<unsigned char>(text[at])] &&
+                               (text[at] != '/' || AtComment(at))));
       }
-      while (!AtLineEnd(at) && !IsBlank(text_[at]) && text_[at] != ',' && !AtComment(at)) ++at;
-      const Value value{token_begin, at};
-      const std::string_view token = text_.substr(token_begin, at - token_begin);
-      const sentences::Named here = named(out_.size() + 1, value);
-      const Place place{input_, token_begin, at};
-      const numbers::Read read = numbers::ReadAssembler(token, directive.z80);
-      switch (read.outcome) {
-        case numbers::Outcome::kNumber:
-          if (!read.fits || !Fits(read.number, directive.bits)) {
-            return Fault(sentences::TooLarge(here, name, directive.bits), place);
-          }
-          break;
-        case numbers::Outcome::kNoNumberOf:
-          return Fault(sentences::NoNumberOfItsForm(here, read.rule), place);
-        case numbers::Outcome::kName:
-          return Fault(sentences::NoNumber(here), place);
-        case numbers::Outcome::kHash:
-        case numbers::Outcome::kAmpersand: {
-          const bool hash = read.outcome == numbers::Outcome::kHash;
-          std::string with_dollar(1, '$');
-          with_dollar.append(token.substr(1));
-          std::string why(hash ? "\"#\" after \"" : "\"&\" after \"");
-          why.append(Excerpt(name));
-          why.append(hash ? "\" is ignored by dasm and sdas and read as hex by others"
-                          : "\" is octal to xa and hex to others");
-          why.append("; write it with \"$\" (\"").append(Excerpt(with_dollar)).append("\")");
-          return Fault(sentences::ReadDifferently(here, why), place);
+      if (!checked) {
+        if (text[at] == '"' || text[at] == '\'') {
+          const char quote = text[at++];
+          while (!AtLineEnd(at) && text[at] != quote) ++at;
+          if (!AtLineEnd(at)) ++at;
         }
-        case numbers::Outcome::kLeadingZero:
-          return Fault(
-              sentences::ReadDifferently(
-                  here,
-                  "a leading zero makes it octal to dasm, z80asm and gas and decimal to the "
-                  "others; write it without the zero, or in hex with \"$\""),
-              place);
-        case numbers::Outcome::kAt:
-          return Fault(
-              sentences::ReadDifferently(
-                  here,
-                  "\"@\" is binary to z88dk only where 0 and 1 alone follow, and octal to "
-                  "others; write it in hex with \"$\" or in binary with \"%\""),
-              place);
+        // Up to a blank, a comma, a line end or a comment.
+        while (at < n && !kOperandEnds[static_cast<unsigned char>(text[at])]) ++at;
+        while (at < n && text[at] == '/' && !AtComment(at)) {
+          ++at;
+          while (at < n && !kOperandEnds[static_cast<unsigned char>(text[at])]) ++at;
+        }
+        if (const std::optional<std::size_t> next =
+                CheckOperand(directive, name, {token_begin, at})) {
+          return *next;
+        }
       }
-      out_.Append(token_begin, at, code);
+      const Value value{token_begin, at};
+      out_.AppendSameWidth(token_begin, at);
       last = value;
+      if (at < n && text[at] == ',' ) {
+        // The usual case, a comma right behind the value, and the next value
+        // right behind it.
+        const std::size_t comma = at;
+        ++at;
+        if (at < n && !kOperandEnds[static_cast<unsigned char>(text[at])]) continue;
+        at = SkipBlanks(at, crossed);
+        if (crossed || AtLineEnd(at) || AtComment(at)) return EmptyOperand(name, value, comma);
+        continue;
+      }
       at = SkipBlanks(at, crossed);
       if (crossed) return at;
       if (AtLineEnd(at) || AtComment(at)) return Other(at);
-      if (text_[at] != ',') {
+      if (text[at] != ',') {
         std::size_t next_end = at;
-        while (!AtLineEnd(next_end) && !IsBlank(text_[next_end]) && text_[next_end] != ',' &&
+        while (!AtLineEnd(next_end) && !IsBlank(text[next_end]) && text[next_end] != ',' &&
                !AtComment(next_end)) {
           ++next_end;
         }
-        return Fault(sentences::NoCommaBetween(here, text_.substr(at, next_end - at)),
-                          {input_, at, next_end});
+        return Fault(sentences::NoCommaBetween(Named(out_.size(), value),
+                                               text_.substr(at, next_end - at)),
+                     {input_, at, next_end});
       }
       const std::size_t comma = at;
       at = SkipBlanks(at + 1, crossed);
-      if (crossed || AtLineEnd(at) || AtComment(at)) {
-        const sentences::Named before = named(out_.size(), value);
-        return Fault(sentences::EmptyOperand(name, &before), {input_, comma, comma + 1});
-      }
+      if (crossed || AtLineEnd(at) || AtComment(at)) return EmptyOperand(name, value, comma);
     }
+  }
+
+  // The bytes that end an operand: blanks, a comma, a line end, the ";" of a
+  // comment, and "/", which may open one.
+  static constexpr auto kOperandEnds = [] {
+    std::array<bool, 256> ends{};
+    for (const char c : {' ', '\t', '\v', '\f', ',', '\r', '\n', ';', '/'}) {
+      ends[static_cast<unsigned char>(c)] = true;
+    }
+    return ends;
+  }();
+
+  static constexpr auto kHexDigits = [] {
+    std::array<bool, 256> hex{};
+    for (const char c : std::string_view("0123456789abcdefABCDEF")) {
+      hex[static_cast<unsigned char>(c)] = true;
+    }
+    return hex;
+  }();
+
+  // Value number `number` (from 1), [value.begin, value.end), as a sentence
+  // names it.
+  sentences::Named Named(std::size_t number, Value value) const {
+    return {number, {}, text_.substr(value.begin, value.end - value.begin)};
+  }
+
+  // An empty operand at the comma at `comma`, after `last` (none where it
+  // is the first of the line).
+  std::size_t EmptyOperand(std::string_view name, std::optional<Value> last, std::size_t comma) {
+    const sentences::Named before = last ? Named(out_.size(), *last) : sentences::Named{};
+    return Fault(sentences::EmptyOperand(name, last ? &before : nullptr),
+                 {input_, comma, comma + 1});
+  }
+
+  // Reads `value`, an operand of `directive` (named `name` as written), as a
+  // number; where it is none that the directive holds, the fault, and where
+  // the next line starts.
+  std::optional<std::size_t> CheckOperand(const Directive& directive, std::string_view name,
+                                          Value value) {
+    const std::string_view token = text_.substr(value.begin, value.end - value.begin);
+    const sentences::Named here = Named(out_.size() + 1, value);
+    const Place place{input_, value.begin, value.end};
+    const numbers::Read read = numbers::ReadAssembler(token, directive.z80);
+    switch (read.outcome) {
+      case numbers::Outcome::kNumber:
+        if (!read.fits || !Fits(read.number, directive.bits)) {
+          return Fault(sentences::TooLarge(here, name, directive.bits), place);
+        }
+        return std::nullopt;
+      case numbers::Outcome::kNoNumberOf:
+        return Fault(sentences::NoNumberOfItsForm(here, read.rule), place);
+      case numbers::Outcome::kName:
+        return Fault(sentences::NoNumber(here), place);
+      case numbers::Outcome::kHash:
+      case numbers::Outcome::kAmpersand: {
+        const bool hash = read.outcome == numbers::Outcome::kHash;
+        std::string with_dollar(1, '$');
+        with_dollar.append(token.substr(1));
+        std::string why(hash ? "\"#\" after \"" : "\"&\" after \"");
+        why.append(Excerpt(name));
+        why.append(hash ? "\" is ignored by dasm and sdas and read as hex by others"
+                        : "\" is octal to xa and hex to others");
+        why.append("; write it with \"$\" (\"").append(Excerpt(with_dollar)).append("\")");
+        return Fault(sentences::ReadDifferently(here, why), place);
+      }
+      case numbers::Outcome::kLeadingZero:
+        return Fault(
+            sentences::ReadDifferently(
+                here,
+                "a leading zero makes it octal to dasm, z80asm and gas and decimal to the "
+                "others; write it without the zero, or in hex with \"$\""),
+            place);
+      case numbers::Outcome::kAt:
+        return Fault(
+            sentences::ReadDifferently(
+                here,
+                "\"@\" is binary to z88dk only where 0 and 1 alone follow, and octal to "
+                "others; write it in hex with \"$\" or in binary with \"%\""),
+            place);
+    }
+    return std::nullopt;
   }
 
   std::string_view text_;
@@ -1463,6 +1545,44 @@ class AssemblerText {
 
 }  // namespace
 
+namespace {
+
+// Whether one of the first lines of `text` is a line of data of assembler
+// (a data directive, and an operand that starts as no name does), before
+// any "{". Such a text is read as assembler at once: its blocks, or its
+// tokens, would be read to its end before a line of it told.
+bool StartsAsAssembler(std::string_view text) {
+  constexpr std::size_t kLook = 4096;
+  const std::string_view head = text.substr(0, kLook);
+  for (std::size_t line = 0; line < head.size();) {
+    std::size_t at = line;
+    while (at < head.size() && IsBlank(head[at])) ++at;
+    // A label, then perhaps a directive.
+    for (int word = 0; word < 2 && at < head.size(); ++word) {
+      std::size_t end = at;
+      while (end < head.size() && IsWordChar(head[end])) ++end;
+      if (end == at) break;
+      if (end < head.size() && IsBlank(head[end]) &&
+          FindDirective(head.substr(at, end - at)) != nullptr) {
+        std::size_t operand = end;
+        while (operand < head.size() && IsBlank(head[operand])) ++operand;
+        if (operand == head.size()) return false;
+        const char c = head[operand];
+        return !(scan::IsValueChar(c) && !IsDigit(c)) && !IsLineBreak(c) &&
+               std::string_view("=[(*;,:/").find(c) == std::string_view::npos;
+      }
+      at = end;
+      while (at < head.size() && (head[at] == ':' || IsBlank(head[at]))) ++at;
+    }
+    const std::size_t next = head.find_first_of("{\n", line);
+    if (next == std::string_view::npos || head[next] == '{') return false;
+    line = next + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Reading a text
 
@@ -1477,6 +1597,23 @@ std::optional<ValueIndex> FindValuesByBlocks(std::string_view text, Input input)
 
 ValueIndex FindValuesByTokens(std::string_view text, Input input, const ArrayChoice& arrays,
                               std::vector<ListedArray>* listing) {
+  const auto read_assembler = [&]() {
+    Reader assembler(text.size());
+    std::vector<ListedArray> assembler_listing;
+    AssemblerText reader(text, input, assembler, arrays,
+                         listing ? &assembler_listing : nullptr);
+    reader.Read();
+    if (listing && reader.data()) *listing = std::move(assembler_listing);
+    return std::pair{reader.data(), assembler.Finish(Syntax::kAssembler)};
+  };
+  if (StartsAsAssembler(text)) {
+    try {
+      auto [data, index] = read_assembler();
+      if (data) return std::move(index);
+    } catch (const ConversionError&) {
+      // Read again as below, which tells whether that is the text's fault.
+    }
+  }
   // Token by token, as C or a list, unless a data directive turns up.
   Reader out(text.size());
   std::vector<ListedArray> c_listing;
@@ -1513,15 +1650,6 @@ ValueIndex FindValuesByTokens(std::string_view text, Input input, const ArrayCho
     plain = token.end;
     if (unclosed || c.directive().found) break;
   }
-  const auto read_assembler = [&]() {
-    Reader assembler(text.size());
-    std::vector<ListedArray> assembler_listing;
-    AssemblerText reader(text, input, assembler, arrays,
-                         listing ? &assembler_listing : nullptr);
-    reader.Read();
-    if (listing && reader.data()) *listing = std::move(assembler_listing);
-    return std::pair{reader.data(), assembler.Finish(Syntax::kAssembler)};
-  };
   if (c.directive().found) {
     if (c.c_array().found) {
       const Seen& c_array = c.c_array();
@@ -1555,7 +1683,7 @@ bool ArrayChoice::Takes(std::size_t number) const {
 }
 
 ValueIndex FindValues(std::string_view text, Input input, const ArrayChoice& arrays) {
-  if (arrays.all) {
+  if (arrays.all && !StartsAsAssembler(text)) {
     if (std::optional<ValueIndex> values = paths::FindValuesByBlocks(text, input)) {
       return std::move(*values);
     }
