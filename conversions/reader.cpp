@@ -76,8 +76,9 @@ class ValueIndex::Writer {
   }
 
   // Writes a value where Room gave space. A value that ends in a block may
-  // have started blocks before it, so any of them may be long.
-  void Put(Entry*& out, std::size_t begin, std::size_t end) {
+  // have started blocks before it, so any of them may be long. In the loop
+  // over every value of a text, so always inline.
+  [[gnu::always_inline]] void Put(Entry*& out, std::size_t begin, std::size_t end) {
     const std::size_t length = end - begin;
     if (length >= kLong) [[unlikely]] {
       index_.long_lengths_.emplace_back(
@@ -1020,8 +1021,18 @@ class BlockEvents {
     return (block.dirty & block.starts) != 0 || block.closers != 0 || block.last;
   }
 
-  // `started` values started before the block's end.
-  [[gnu::noinline]] void Read(const scan::LexedBlock& block, std::size_t started) {
+  // `started` values started before the block's end. False where the text
+  // needs the reading by tokens.
+  [[gnu::noinline]] bool Read(const scan::LexedBlock& block, std::size_t started) {
+    try {
+      ReadEvents(block, started);
+      return true;
+    } catch (const CText::GiveUp&) {
+      return false;
+    }
+  }
+
+  void ReadEvents(const scan::LexedBlock& block, std::size_t started) {
     const std::uint64_t dirty = block.dirty & block.starts;
     std::uint64_t events = dirty | block.closers;
     const std::size_t starts_before =
@@ -1042,10 +1053,9 @@ class BlockEvents {
     }
   }
 
-  void Remember(const scan::LexedBlock& block) {
-    ends_before_ = block.ends;
-    base_before_ = block.base;
-  }
+  // Blocks follow each other 64 bytes apart: the ends of the one before
+  // are all that is kept.
+  void Remember(const scan::LexedBlock& block) { ends_before_ = block.ends; }
 
   // After the last block, with `count` values in all.
   void Finish(std::size_t count) { CountUpTo(count); }
@@ -1070,7 +1080,7 @@ class BlockEvents {
     if (const std::uint64_t ends = block.ends & below; ends != 0) {
       return LastEnd(ends, block.base);
     }
-    if (ends_before_ != 0) return LastEnd(ends_before_, base_before_);
+    if (ends_before_ != 0) return LastEnd(ends_before_, block.base - 64);
     if (block.base == 0) return 0;
     throw CText::GiveUp{};
   }
@@ -1079,7 +1089,6 @@ class BlockEvents {
   CText& c_;
   std::size_t counted_ = 0;  // values handed to c_
   std::uint64_t ends_before_ = 0;  // the token ends of the block before
-  std::size_t base_before_ = 0;
 };
 
 // Reads C text of "0x" values a block at a time; false where the text needs
@@ -1091,28 +1100,31 @@ bool ReadByBlocks(std::string_view text, Input input, Reader& out, Syntax& synta
   scan::Lexer lexer(text, 0, text.size());
   std::uint64_t empty_carry = 0;  // for scan::HasFault
   scan::Spans values;
-  try {
-    while (const scan::LexedBlock* block = lexer.Next()) {
-      if (scan::HasFault(*block, empty_carry)) return false;
-      // Each value goes in where the chunk has room for the most values a
-      // block can end, without a check of the room each.
-      if (auto* room = writer.Room(scan::kMaxValuesInBlock + 1, block->base + 64)) {
-        values.ReadValues(*block, [&room, &writer](std::size_t begin, std::size_t end) {
-          writer.Put(room, begin, end);
-          return true;
-        });
-        writer.Wrote(room);
-      } else {
-        values.ReadValues(*block, [&writer](std::size_t begin, std::size_t end) {
-          writer.Append(begin, end);
-          return true;
-        });
-      }
-      if (BlockEvents::Any(*block)) [[unlikely]] {
-        events.Read(*block, writer.size() + (values.open() ? 1 : 0));
-      }
-      events.Remember(*block);
+  while (const scan::LexedBlock* block = lexer.Next()) {
+    if (scan::HasFault(*block, empty_carry)) return false;
+    // Each value goes in where the chunk has room for the most values a
+    // block can end, without a check of the room each.
+    if (auto* room = writer.Room(scan::kMaxValuesInBlock + 1, block->base + 64)) {
+      values.ReadValues(*block, [&room, &writer](std::size_t begin, std::size_t end) {
+        writer.Put(room, begin, end);
+        return true;
+      });
+      writer.Wrote(room);
+    } else {
+      values.ReadValues(*block, [&writer](std::size_t begin, std::size_t end) {
+        writer.Append(begin, end);
+        return true;
+      });
     }
+    if (BlockEvents::Any(*block)) [[unlikely]] {
+      // A copy: the lexer's own blocks stay out of the call, so that the
+      // loop keeps its state in registers.
+      const scan::LexedBlock copy = *block;
+      if (!events.Read(copy, writer.size() + (values.open() ? 1 : 0))) return false;
+    }
+    events.Remember(*block);
+  }
+  try {
     // A value that runs to the end, whose end no block holds when the text
     // ends with a block.
     const bool whole = values.Finish(text.size(), [&](std::size_t begin, std::size_t end) {
