@@ -483,8 +483,10 @@ class CText {
     Punctuation(';', at + 1);
   }
 
+  // A "/*" never closed swallows the rest of the text: the text's fault,
+  // wherever it stands.
   void Unclosed(const Token& token) {
-    Note(sentences::UnclosedComment(), PlaceOf(input_, token));
+    if (!fault_) fault_ = Fault{sentences::UnclosedComment(), PlaceOf(input_, token)};
   }
 
   // At the end of the text.
@@ -1411,7 +1413,7 @@ class AssemblerText {
                                (text[at] != '/' || AtComment(at))));
       }
       if (!checked) {
-        if (text[at] == '"' || text[at] == '\'') {
+        if (at < n && (text[at] == '"' || text[at] == '\'')) {
           const char quote = text[at++];
           while (!AtLineEnd(at) && text[at] != quote) ++at;
           if (!AtLineEnd(at)) ++at;

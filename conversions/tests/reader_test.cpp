@@ -195,6 +195,8 @@ TEST(FindValues, RefusesWithASentenceAndThePlace) {
       {"an empty 0x in C", "{0x12, 0x};", {"Value 2 is empty"}, "0x"},
       {"a comment never closed", "{0x12 /* open", {"never closed"}, "/*"},
       {"a comment never closed in assembler", "\t.byte 1 /* open\n", {"never closed"}, "/*"},
+      {"a comment never closed in a structure", "s = {.w = 1, /* open", {"never closed"}, "/*"},
+      {"a $ at the very end", "\t.byte 1,$", {"Value 2 ($) is no number"}, "$"},
       {"a value glued to a non-ASCII character", "{0x11,\u00a00x22};", {"(U+00A0)"}, "0x22"},
   };
   for (const Case& c : cases) {
