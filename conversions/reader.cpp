@@ -411,10 +411,12 @@ class CText {
   }
 
   // kFast: plain text [begin, end) that holds more than commas and white
-  // space. Whether a statement may start at `begin` is not known: it may
-  // where nothing stands in front of it but a block comment.
+  // space. Whether a statement may start at `begin` is not known (the
+  // token in front of it may be a label: "0x_  dc.l $1"), so it is taken to:
+  // a data directive there gives the way by blocks up, as anywhere a
+  // statement starts.
   void FastPlain(std::size_t begin, std::size_t end) {
-    statement_ = begin == 0 || (begin >= 2 && text_[begin - 2] == '*' && text_[begin - 1] == '/');
+    statement_ = true;
     certain_ = begin == 0;
     column1_ = begin == 0;
     label_taken_ = false;
