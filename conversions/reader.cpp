@@ -1563,36 +1563,66 @@ class AssemblerText {
 
 namespace {
 
-// Whether one of the first lines of `text` is a line of data of assembler
-// (a data directive, and an operand that starts as no name does), before
-// any "{". Such a text is read as assembler at once: its blocks, or its
-// tokens, would be read to its end before a line of it told.
+// Whether one of the first lines of `text` is a line of data of assembler,
+// as the reading of C text by tokens would find it: a data directive at the
+// start of a line, or after a label in column 1 or with a colon, followed by
+// an operand that starts with a digit or "$", "%", "#", "&" or "@"; outside
+// "/* */" and "//" comments, with no "{" in front. The reading by tokens
+// would then read the text as assembler, and so is the text read at once:
+// its blocks, or its tokens, would otherwise be read to its end before a
+// line of it told. Where this can't be told for sure, it says no, and the
+// text is read the usual way.
 bool StartsAsAssembler(std::string_view text) {
   constexpr std::size_t kLook = 4096;
   const std::string_view head = text.substr(0, kLook);
-  for (std::size_t line = 0; line < head.size();) {
-    std::size_t at = line;
-    while (at < head.size() && IsBlank(head[at])) ++at;
-    // A label, then perhaps a directive.
-    for (int word = 0; word < 2 && at < head.size(); ++word) {
-      std::size_t end = at;
-      while (end < head.size() && IsWordChar(head[end])) ++end;
-      if (end == at) break;
-      if (end < head.size() && IsBlank(head[end]) &&
-          FindDirective(head.substr(at, end - at)) != nullptr) {
-        std::size_t operand = end;
-        while (operand < head.size() && IsBlank(head[operand])) ++operand;
-        if (operand == head.size()) return false;
-        const char c = head[operand];
-        return !(scan::IsValueChar(c) && !IsDigit(c)) && !IsLineBreak(c) &&
-               std::string_view("=[(*;,:/").find(c) == std::string_view::npos;
-      }
-      at = end;
-      while (at < head.size() && (head[at] == ':' || IsBlank(head[at]))) ++at;
+  const std::size_t n = head.size();
+  std::size_t at = 0;
+  bool line_start = true;
+  while (at < n) {
+    const char c = head[at];
+    if (c == '/' && at + 1 < n && head[at + 1] == '*') {
+      const std::size_t close = head.find("*/", at + 2);
+      if (close == std::string_view::npos) return false;
+      at = close + 2;
+      continue;
     }
-    const std::size_t next = head.find_first_of("{\n", line);
-    if (next == std::string_view::npos || head[next] == '{') return false;
-    line = next + 1;
+    if (c == '/' && at + 1 < n && head[at + 1] == '/') {
+      while (at < n && !IsLineBreak(head[at])) ++at;
+      continue;
+    }
+    if (c == '{') return false;
+    if (IsLineBreak(c)) {
+      line_start = true;
+      ++at;
+      continue;
+    }
+    if (!line_start) {
+      ++at;
+      continue;
+    }
+    line_start = false;
+    // The start of a line: blanks, a label, a directive.
+    std::size_t word = at;
+    while (word < n && IsBlank(head[word])) ++word;
+    const bool column1 = word == at;
+    for (int k = 0; k < 2 && word < n; ++k) {
+      std::size_t end = word;
+      while (end < n && IsWordChar(head[end])) ++end;
+      if (end == word) break;
+      const bool colon = end < n && head[end] == ':';
+      if (!colon && FindDirective(head.substr(word, end - word)) != nullptr) {
+        std::size_t operand = end;
+        while (operand < n && IsBlank(head[operand])) ++operand;
+        if (operand == end || operand == n) break;
+        const char o = head[operand];
+        if (IsDigit(o) || o == '$' || o == '%' || o == '#' || o == '&' || o == '@') return true;
+        break;
+      }
+      if (k > 0 || !(colon || column1)) break;
+      word = end;
+      while (word < n && (head[word] == ':' || IsBlank(head[word]))) ++word;
+    }
+    at = word > at ? word : at + 1;
   }
   return false;
 }
