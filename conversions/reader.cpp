@@ -318,6 +318,13 @@ const Directive* FindDirective(std::string_view word) {
   return nullptr;
 }
 
+// Whether a directive's word that ends at `end` stands apart from what
+// follows it: a directive glued to its first operand ("!32%1") is no
+// directive, or a value moved in front of it would change the word.
+bool StandsApart(std::string_view text, std::size_t end) {
+  return end >= text.size() || IsBlank(text[end]) || IsLineBreak(text[end]) || text[end] == ';';
+}
+
 // The width a C element type gives, from the words of its declaration in
 // front of the array's name; 0 where they give none ("int", a typedef of
 // the program's own).
@@ -586,7 +593,7 @@ class CText {
         word_checked_ = word_end;
         const std::string_view word = text_.substr(begin, word_end - begin);
         const bool colon = word_end < end && text_[word_end] == ':';
-        if (!colon && FindDirective(word) != nullptr) {
+        if (!colon && FindDirective(word) != nullptr && StandsApart(text_, word_end)) {
           if (fast_) throw GiveUp{};
           pending_directive_ = true;
           directive_begin_ = begin;
@@ -1258,7 +1265,9 @@ class AssemblerText {
     if (AtLineEnd(at) || AtComment(at)) return Other(at);
     std::size_t word_end = Word(at);
     if (word_end == at) return Other(at);
-    const Directive* directive = FindDirective(text_.substr(at, word_end - at));
+    const Directive* directive = StandsApart(text_, word_end)
+                                     ? FindDirective(text_.substr(at, word_end - at))
+                                     : nullptr;
     const bool colon = word_end < size() && text_[word_end] == ':';
     if (directive == nullptr || colon) {
       // A name in column 1 is a label where a data directive or nothing
@@ -1271,7 +1280,9 @@ class AssemblerText {
       at = SkipBlanks(at, crossed);
       if (crossed) return at;
       word_end = Word(at);
-      directive = word_end > at ? FindDirective(text_.substr(at, word_end - at)) : nullptr;
+      directive = word_end > at && StandsApart(text_, word_end)
+                      ? FindDirective(text_.substr(at, word_end - at))
+                      : nullptr;
       if (directive == nullptr) return Other(at);
     }
     const std::size_t next = Data(*directive, at, word_end);
@@ -1289,7 +1300,8 @@ class AssemblerText {
     while (at < size() && IsBlank(text_[at])) ++at;
     if (AtLineEnd(at) || AtComment(at)) return true;
     const std::size_t end = Word(at);
-    return end > at && FindDirective(text_.substr(at, end - at)) != nullptr;
+    return end > at && StandsApart(text_, end) &&
+           FindDirective(text_.substr(at, end - at)) != nullptr;
   }
 
   void StartLabel(std::size_t begin, std::size_t end) {

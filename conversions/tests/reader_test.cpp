@@ -75,6 +75,8 @@ TEST(FindValues, EveryFormOfNumber) {
        "\torg $8000\n\tld a,#3C\n\tALIGN $100\nW = 16\n; .byte $99\n* .byte 1\n"
        "/* .byte 2 */\n\t.byte 3 // 4\n",
        Syntax::kAssembler, {{"3", 8, 8}}},
+      {"a directive glued to its operand is none", "\t!32%1\n\t.byte$2\n\t.byte 3\n",
+       Syntax::kAssembler, {{"3", 8, 8}}},
       {"CR LF and trailing blanks", "\tdc.l\t$00111000    \r\n\tdc.l $1\r\n", Syntax::kAssembler,
        {{"$00111000", 32, 32}, {"$1", 32, 32}}},
       // C: the element type gives the width; without one, hex has 4 bits a
