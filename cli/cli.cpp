@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "conversions/conversions.h"
 #include "layouts/layouts.h"
@@ -31,11 +34,231 @@ std::string Convert(const Conversion& conversion, std::span<const std::string_vi
                  : conversions::InterleavePlanes(SkipByteOrderMark(inputs[0]),
                                                  SkipByteOrderMark(inputs[1]));
     case Command::kConvert:
-      return layouts::Convert(SkipByteOrderMark(inputs[0]), conversion.from, conversion.to);
     case Command::kSplit:
-      return layouts::Split(SkipByteOrderMark(inputs[0]));
+      return ConvertArrays(conversion, SkipByteOrderMark(inputs[0]), {});
   }
   return {};
+}
+
+std::string ConvertArrays(const Conversion& conversion, std::string_view text,
+                          const conversions::ArrayChoice& arrays) {
+  if (conversion.command == Command::kSplit) return layouts::Split(text, arrays);
+  return layouts::Convert(text, conversion.from, conversion.to, arrays);
+}
+
+std::string RefusalSentence(const conversions::ConversionError& error) {
+  const auto* moved = dynamic_cast<const layouts::DeclarationError*>(&error);
+  if (moved == nullptr || !moved->between_arrays()) return error.what();
+  return moved->reason() + "; " + moved->advice() + " (--each-array, --array NAME).";
+}
+
+namespace {
+
+// `text` as a person reads it on one line: white space runs made one
+// space, and control characters escaped.
+std::string OneLine(std::string_view text) {
+  std::string words;
+  for (const char c : text) {
+    const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    if (!space) {
+      words += c;
+    } else if (!words.empty() && words.back() != ' ') {
+      words += ' ';
+    }
+  }
+  if (!words.empty() && words.back() == ' ') words.pop_back();
+  return conversions::Escaped(words);
+}
+
+std::string_view NameOf(std::string_view text, const conversions::Array& array) {
+  return text.substr(array.name_begin, array.name_end - array.name_begin);
+}
+
+// Characters, as the conversions count them: bytes that start one.
+std::size_t Characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+}  // namespace
+
+Choice ChooseArrays(std::string_view text, std::span<const conversions::ListedArray> listed,
+                    const ArraysChosen& chosen, std::string_view shown_name) {
+  Choice choice;
+  if (chosen.names.empty()) {
+    for (std::size_t k = 0; k < listed.size(); ++k) choice.numbers.push_back(k);
+    return choice;
+  }
+  for (const std::string& name : chosen.names) {
+    const bool number = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+      return c >= '0' && c <= '9';
+    });
+    bool found = false;
+    if (number) {
+      // Compared digit by digit: a number of any length is read without
+      // wrapping round.
+      std::size_t value = 0;
+      for (const char c : name) {
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+        if (value > listed.size()) break;
+      }
+      if (value >= 1 && value <= listed.size()) {
+        choice.numbers.push_back(value - 1);
+        found = true;
+      }
+    } else {
+      for (std::size_t k = 0; k < listed.size(); ++k) {
+        if (NameOf(text, listed[k].array) == name) {
+          choice.numbers.push_back(k);
+          found = true;
+        }
+      }
+    }
+    if (found) continue;
+    // Quoted names are built by appending: g++ 12 warns wrongly of "'" + a
+    // string.
+    const auto quoted = [](std::string_view word) {
+      std::string shown(1, '\'');
+      shown.append(conversions::Escaped(word)).push_back('\'');
+      return shown;
+    };
+    std::string message(shown_name);
+    message.append(" has no array ").append(number ? conversions::Escaped(name) : quoted(name));
+    std::vector<std::string> names;
+    for (const conversions::ListedArray& l : listed) {
+      const std::string shown = quoted(NameOf(text, l.array));
+      if (l.array.name_end > l.array.name_begin &&
+          std::find(names.begin(), names.end(), shown) == names.end()) {
+        names.push_back(shown);
+      }
+    }
+    constexpr std::size_t kMostNames = 8;
+    if (listed.empty()) {
+      message += ": it has none";
+    } else {
+      std::string named;
+      const std::size_t shown = std::min(names.size(), kMostNames);
+      for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) named += i + 1 == shown && names.size() <= kMostNames ? " and " : ", ";
+        named += names[i];
+      }
+      if (names.size() > kMostNames) {
+        named += " and " + std::to_string(names.size() - kMostNames) + " more";
+      }
+      const std::string numbered =
+          listed.size() == 1 ? "numbered 1" : "numbered 1 to " + std::to_string(listed.size());
+      message += names.empty() ? "; its arrays have no names, and are " + numbered
+                               : "; its arrays are named " + named + ", and " + numbered;
+      message += " as 'spriteconv-cli arrays' lists them";
+    }
+    choice.unknown = message;
+    return choice;
+  }
+  std::sort(choice.numbers.begin(), choice.numbers.end());
+  choice.numbers.erase(std::unique(choice.numbers.begin(), choice.numbers.end()),
+                       choice.numbers.end());
+  return choice;
+}
+
+std::string ArrayLabel(std::string_view text, std::span<const conversions::ListedArray> listed,
+                       std::size_t number) {
+  const std::string_view name = NameOf(text, listed[number].array);
+  return name.empty() ? "array " + std::to_string(number + 1) : conversions::Escaped(name);
+}
+
+std::string ArraysText(std::string_view text, std::span<const conversions::ListedArray> listed) {
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    const conversions::Array& array = listed[k].array;
+    const std::string name = conversions::Escaped(NameOf(text, array));
+    const std::string type = OneLine(text.substr(array.type_begin, array.type_end - array.type_begin));
+    const std::size_t line = conversions::Locate(text, array.begin, array.begin).begin.line;
+    rows.push_back({std::to_string(k + 1), name.empty() ? "-" : name, "line " + std::to_string(line),
+                    type.empty() ? "-" : type,
+                    std::to_string(array.count) + (array.count == 1 ? " value" : " values")});
+    if (!listed[k].fault.empty()) {
+      const conversions::Position at =
+          conversions::Locate(text, listed[k].fault_place.begin, listed[k].fault_place.begin)
+              .begin;
+      rows.back().push_back("refused at " + std::to_string(at.line) + ":" +
+                            std::to_string(at.column) + ": " + listed[k].fault);
+    }
+  }
+  // Five columns in line; a refusal follows the last.
+  std::size_t widths[5] = {};
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < 5; ++c) widths[c] = std::max(widths[c], Characters(row[c]));
+  }
+  std::string shown;
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (c > 0) line += "  ";
+      line += row[c];
+      if (c + 1 < row.size()) line.append(widths[c] - Characters(row[c]), ' ');
+    }
+    shown += line + '\n';
+  }
+  return shown;
+}
+
+std::string EachArray(std::string_view text, std::span<const conversions::ListedArray> listed,
+                      std::span<const std::size_t> numbers,
+                      const std::function<std::string(std::size_t)>& convert) {
+  std::string result;
+  std::size_t copied = 0;  // text[0, copied) is in the result
+  for (const std::size_t k : numbers) {
+    const conversions::Array& array = listed[k].array;
+    const std::string converted = convert(k);
+    // The array's bytes, which its conversion may have made more or fewer.
+    const std::size_t end = array.end + converted.size() - text.size();
+    result.append(text.substr(copied, array.begin - copied));
+    result.append(std::string_view(converted).substr(array.begin, end - array.begin));
+    copied = array.end;
+  }
+  result.append(text.substr(copied));
+  return result;
+}
+
+std::string InArray(std::string_view text, std::span<const conversions::ListedArray> listed,
+                    std::size_t number) {
+  const std::string_view name = NameOf(text, listed[number].array);
+  return name.empty() ? "In array " + std::to_string(number + 1) + ": "
+                      : "In array \"" + conversions::Excerpt(name) + "\": ";
+}
+
+Stack StackOf(std::span<const std::pair<std::size_t, std::size_t>> sizes) {
+  Stack stack;
+  for (const auto& [width, height] : sizes) {
+    if (!stack.tops.empty()) stack.height += kArrayGap;
+    stack.tops.push_back(stack.height);
+    stack.width = std::max(stack.width, width);
+    stack.height += height;
+  }
+  return stack;
+}
+
+preview::Image Stacked(std::span<const preview::Image> images) {
+  std::vector<std::pair<std::size_t, std::size_t>> sizes;
+  for (const preview::Image& image : images) sizes.emplace_back(image.width, image.height);
+  const Stack stack = StackOf(sizes);
+  preview::Image all;
+  all.width = stack.width;
+  all.height = stack.height;
+  all.colours = images.empty() ? 2 : images.front().colours;
+  all.bits = images.empty() ? 0 : images.front().bits;
+  all.tiles_per_row = images.empty() ? 0 : images.front().tiles_per_row;
+  all.pixels.assign(all.width * all.height, preview::kTransparent);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const preview::Image& image = images[i];
+    for (std::size_t y = 0; y < image.height; ++y) {
+      std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y * image.width),
+                  image.width,
+                  all.pixels.begin() + static_cast<std::ptrdiff_t>((stack.tops[i] + y) * all.width));
+    }
+  }
+  return all;
 }
 
 std::string LayoutsText() {
