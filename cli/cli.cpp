@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversions/conversions.h"
@@ -168,21 +169,32 @@ std::string ArrayLabel(std::string_view text, std::span<const conversions::Liste
 }
 
 std::string ArraysText(std::string_view text, std::span<const conversions::ListedArray> listed) {
+  // Where each array starts and each fault stands, placed in one pass.
+  std::vector<std::pair<std::size_t, std::size_t>> offsets;  // offset, 2k or 2k + 1
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    offsets.emplace_back(listed[k].array.begin, 2 * k);
+    if (!listed[k].fault.empty()) offsets.emplace_back(listed[k].fault_place.begin, 2 * k + 1);
+  }
+  std::sort(offsets.begin(), offsets.end());
+  std::vector<std::size_t> sorted;
+  for (const auto& offset : offsets) sorted.push_back(offset.first);
+  const std::vector<conversions::Position> found = conversions::Positions(text, sorted);
+  std::vector<conversions::Position> at(2 * listed.size());
+  for (std::size_t i = 0; i < offsets.size(); ++i) at[offsets[i].second] = found[i];
+
   std::vector<std::vector<std::string>> rows;
   for (std::size_t k = 0; k < listed.size(); ++k) {
     const conversions::Array& array = listed[k].array;
     const std::string name = conversions::Escaped(NameOf(text, array));
     const std::string type = OneLine(text.substr(array.type_begin, array.type_end - array.type_begin));
-    const std::size_t line = conversions::Locate(text, array.begin, array.begin).begin.line;
+    const std::size_t line = at[2 * k].line;
     rows.push_back({std::to_string(k + 1), name.empty() ? "-" : name, "line " + std::to_string(line),
                     type.empty() ? "-" : type,
                     std::to_string(array.count) + (array.count == 1 ? " value" : " values")});
     if (!listed[k].fault.empty()) {
-      const conversions::Position at =
-          conversions::Locate(text, listed[k].fault_place.begin, listed[k].fault_place.begin)
-              .begin;
-      rows.back().push_back("refused at " + std::to_string(at.line) + ":" +
-                            std::to_string(at.column) + ": " + listed[k].fault);
+      const conversions::Position& fault = at[2 * k + 1];
+      rows.back().push_back("refused at " + std::to_string(fault.line) + ":" +
+                            std::to_string(fault.column) + ": " + listed[k].fault);
     }
   }
   // Five columns in line; a refusal follows the last.
@@ -203,22 +215,88 @@ std::string ArraysText(std::string_view text, std::span<const conversions::Liste
   return shown;
 }
 
-std::string EachArray(std::string_view text, std::span<const conversions::ListedArray> listed,
-                      std::span<const std::size_t> numbers,
-                      const std::function<std::string(std::size_t)>& convert) {
+namespace {
+
+// Whether `alone`, a reading of `own` (bytes [begin, ...) of `text`), reads
+// exactly as values [first, first + count) of `whole`, a reading of
+// `text`: the same values, widths and directives.
+bool ReadsAlike(std::string_view text, const conversions::ValueIndex& whole, std::size_t first,
+                std::size_t count, const conversions::ValueIndex& alone, std::size_t begin) {
+  if (alone.size() != count || alone.syntax() != whole.syntax()) return false;
+  const auto folded = [](std::string_view text, conversions::Value at) {
+    std::string word(text.substr(at.begin, at.end - at.begin));
+    for (char& c : word) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return word;
+  };
+  const std::string_view own = text.substr(begin);
+  for (std::size_t j = 0; j < count; ++j) {
+    const conversions::Value in_whole = whole[first + j];
+    const conversions::Value in_own = alone[j];
+    if (in_own.begin + begin != in_whole.begin || in_own.end + begin != in_whole.end ||
+        alone.bits(j) != whole.bits(first + j) ||
+        alone.declared_bits(j) != whole.declared_bits(first + j) ||
+        folded(own, alone.directive(j)) != folded(text, whole.directive(first + j))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ArraysApart::ArraysApart(std::string_view text, std::span<const conversions::ListedArray> listed,
+                         std::vector<std::size_t> numbers)
+    : text_(text), listed_(listed), numbers_(std::move(numbers)), alone_(numbers_.size()) {
+  conversions::ValueIndex whole;
+  try {
+    whole = conversions::FindValues(text, conversions::Input::kText,
+                                    conversions::ArrayChoice::Only(numbers_));
+  } catch (const conversions::ConversionError&) {
+    return;  // each array from the whole text, which refuses it
+  }
+  if (whole.arrays().size() != numbers_.size()) return;
+  for (std::size_t i = 0; i < numbers_.size(); ++i) {
+    const conversions::Array& array = listed[numbers_[i]].array;
+    const conversions::Array& read = whole.arrays()[i];
+    try {
+      const conversions::ValueIndex own =
+          conversions::FindValues(text.substr(array.begin, array.end - array.begin));
+      alone_[i] = ReadsAlike(text, whole, read.first, read.count, own, array.begin);
+    } catch (const conversions::ConversionError&) {
+    }
+  }
+}
+
+std::string ArraysApart::Join(
+    const std::function<Run<std::string>(std::size_t)>& converted) const {
   std::string result;
-  std::size_t copied = 0;  // text[0, copied) is in the result
-  for (const std::size_t k : numbers) {
-    const conversions::Array& array = listed[k].array;
-    const std::string converted = convert(k);
-    // The array's bytes, which its conversion may have made more or fewer.
-    const std::size_t end = array.end + converted.size() - text.size();
-    result.append(text.substr(copied, array.begin - copied));
-    result.append(std::string_view(converted).substr(array.begin, end - array.begin));
+  std::size_t copied = 0;  // text_[0, copied) is in the result
+  for (std::size_t i = 0; i < numbers_.size(); ++i) {
+    const conversions::Array& array = listed_[numbers_[i]].array;
+    const Run<std::string> run = converted(i);
+    result.append(text_.substr(copied, array.begin - copied));
+    if (run.whole) {
+      // The array's bytes, which its conversion may have made more or fewer.
+      const std::size_t end = array.end + run.result.size() - text_.size();
+      result.append(std::string_view(run.result).substr(array.begin, end - array.begin));
+    } else {
+      result.append(run.result);
+    }
     copied = array.end;
   }
-  result.append(text.substr(copied));
+  result.append(text_.substr(copied));
   return result;
+}
+
+std::string EachArray(const ArraysApart& apart,
+                      const std::function<std::string(std::size_t k, std::string_view text,
+                                                      const conversions::ArrayChoice& arrays)>&
+                          convert) {
+  return apart.Join([&](std::size_t i) {
+    return apart.Alone(i, [&](std::string_view text, const conversions::ArrayChoice& arrays) {
+      return convert(apart.number(i), text, arrays);
+    });
+  });
 }
 
 std::string InArray(std::string_view text, std::span<const conversions::ListedArray> listed,

@@ -242,17 +242,73 @@ preview::Image Stacked(std::span<const preview::Image> images);
 //   "3  -      line 9  -                    2 values  refused at 9:4: \"W\" stands ...\n"
 std::string ArraysText(std::string_view text, std::span<const conversions::ListedArray> listed);
 
-// `text` with each array `numbers` names (from 0, ascending) made a sprite
-// of its own: `convert(k)` gives `text` with array k alone converted, every
-// other byte as it was, and the result takes each array's bytes from its
-// own conversion. Time and memory are those of the conversions, one at a
-// time.
+// The arrays of a text that a command takes each on its own
+// (--each-array), read once, so that all of them are converted in time
+// linear in the text rather than the text once for each array: a
+// conversion of one array alone is given the array's own bytes where they
+// read alone exactly as they read in the whole text (the same values, of
+// the same widths and directives), and otherwise the whole text with
+// ArrayChoice::Only({k}). A refusal is always the whole text's: where the
+// array's own bytes are refused, the whole text is converted once more, so
+// that the sentence and its place are those that the text gives.
+class ArraysApart {
+ public:
+  // The arrays numbered `numbers` (from 0, ascending) of those `listed` in
+  // `text`, which must outlive this.
+  ArraysApart(std::string_view text, std::span<const conversions::ListedArray> listed,
+              std::vector<std::size_t> numbers);
+
+  std::size_t size() const { return numbers_.size(); }
+  // The number (from 0) of the i-th array chosen.
+  std::size_t number(std::size_t i) const { return numbers_[i]; }
+  // Whether the i-th array is converted from its own bytes.
+  bool alone(std::size_t i) const { return alone_[i]; }
+
+  // What `convert`, a conversion of a text and an ArrayChoice, gives for
+  // the i-th array alone, and whether it was given the whole text.
+  template <typename Result>
+  struct Run {
+    Result result;
+    bool whole;
+  };
+  template <typename Convert>
+  auto Alone(std::size_t i, const Convert& convert) const
+      -> Run<decltype(convert(std::string_view(), conversions::ArrayChoice()))> {
+    if (alone_[i]) {
+      const conversions::Array& array = listed_[numbers_[i]].array;
+      try {
+        return {convert(text_.substr(array.begin, array.end - array.begin), {}), false};
+      } catch (const conversions::ConversionError&) {
+        // The whole text words the refusal and places it, below.
+      }
+    }
+    return {convert(text_, conversions::ArrayChoice::Only({numbers_[i]})), true};
+  }
+
+  // The text with the bytes of each array chosen taken from
+  // `converted(i)`: what a conversion of the i-th array gave, of its own
+  // bytes, or of the whole text where `whole` says so, having changed no
+  // bytes but the array's.
+  std::string Join(const std::function<Run<std::string>(std::size_t)>& converted) const;
+
+ private:
+  std::string_view text_;
+  std::span<const conversions::ListedArray> listed_;
+  std::vector<std::size_t> numbers_;
+  std::vector<bool> alone_;
+};
+
+// `text` with each array that `apart` holds made a sprite of its own:
+// `convert(k, text, arrays)` gives `text` with the arrays `arrays` chooses
+// (array k) converted, every other byte as it was. Throws what `convert`
+// throws.
 //
-//   EachArray("a[] = {0x12};\nb[] = {0x3456};", listed, {0, 1}, split one)
+//   EachArray(apart of "a[] = {0x12};\nb[] = {0x3456};", split)
 //       == "a[] = {0x1,0x2};\nb[] = {0x34,0x56};"
-std::string EachArray(std::string_view text, std::span<const conversions::ListedArray> listed,
-                      std::span<const std::size_t> numbers,
-                      const std::function<std::string(std::size_t)>& convert);
+std::string EachArray(const ArraysApart& apart,
+                      const std::function<std::string(std::size_t k, std::string_view text,
+                                                      const conversions::ArrayChoice& arrays)>&
+                          convert);
 
 // What "layouts" shows: a line for each of layouts::kPresets, its name, its
 // pattern and the systems it serves, in columns.

@@ -156,9 +156,9 @@ int RunPreview(const cli::Preview& request) {
   if (!Read(names, inputs)) return kFailure;
   const std::string_view texts[] = {inputs[0].view()};
   const std::string_view text = cli::SkipByteOrderMark(texts[0]);
-  // The arrays of each picture: every one, those named, or with
-  // --each-array one each.
-  std::vector<conversions::ArrayChoice> pictures{{}};
+  // The arrays drawn: every one, or those named; with --each-array each in
+  // a picture of its own.
+  conversions::ArrayChoice arrays;
   std::vector<conversions::ListedArray> listed;
   std::vector<std::size_t> numbers;
   if (!request.arrays.all()) {
@@ -167,21 +167,32 @@ int RunPreview(const cli::Preview& request) {
     } catch (const UnknownArray&) {
       return kUsageError;
     }
-    pictures = {conversions::ArrayChoice::Only(numbers)};
+    arrays = conversions::ArrayChoice::Only(numbers);
   }
   // A text without arrays is refused as without --each-array.
   const bool each = request.arrays.each && !numbers.empty();
-  if (each) {
-    pictures.clear();
-    for (const std::size_t k : numbers) pictures.push_back(conversions::ArrayChoice::Only({k}));
-  }
   std::vector<preview::Image> images;
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
+  if (!each) {
     try {
-      images.push_back(preview::Draw(text, request.layout, request.options, pictures[i]));
+      images.push_back(preview::Draw(text, request.layout, request.options, arrays));
     } catch (const preview::PreviewError& error) {
-      RefuseText(names, texts, error, each ? cli::InArray(text, listed, numbers[i]) : "");
+      RefuseText(names, texts, error);
       return kFailure;
+    }
+  } else {
+    const cli::ArraysApart apart(text, listed, numbers);
+    for (std::size_t i = 0; i < apart.size(); ++i) {
+      try {
+        images.push_back(
+            apart
+                .Alone(i, [&](std::string_view part, const conversions::ArrayChoice& chosen) {
+                  return preview::Draw(part, request.layout, request.options, chosen);
+                })
+                .result);
+      } catch (const preview::PreviewError& error) {
+        RefuseText(names, texts, error, cli::InArray(text, listed, numbers[i]));
+        return kFailure;
+      }
     }
   }
   if (request.png.empty()) {
@@ -189,13 +200,14 @@ int RunPreview(const cli::Preview& request) {
         ColourTerminal() ? cli::TextStyle::kColours : cli::TextStyle::kPlain;
     if (!each) return WriteOutput(cli::DrawText(images[0], style));
     // Each picture under its array's name and line, a line apart.
+    std::vector<std::size_t> begins;
+    for (const std::size_t k : numbers) begins.push_back(listed[k].array.begin);
+    const std::vector<conversions::Position> lines = conversions::Positions(text, begins);
     std::string shown;
     for (std::size_t i = 0; i < images.size(); ++i) {
-      const conversions::Array& array = listed[numbers[i]].array;
       if (i > 0) shown += '\n';
       shown += cli::ArrayLabel(text, listed, numbers[i]) + " (line " +
-               std::to_string(conversions::Locate(text, array.begin, array.begin).begin.line) +
-               ")\n";
+               std::to_string(lines[i].line) + ")\n";
       shown += cli::DrawText(images[i], style);
     }
     return WriteOutput(shown);
@@ -299,9 +311,11 @@ MakeText ForArrays(const cli::ArraysChosen& chosen, FromArrays make) {
     }
     std::size_t at = 0;  // the array being converted
     try {
-      return cli::EachArray(text, listed, numbers, [&](std::size_t k) {
+      const cli::ArraysApart apart(text, listed, numbers);
+      return cli::EachArray(apart, [&](std::size_t k, std::string_view part,
+                                       const conversions::ArrayChoice& arrays) {
         at = k;
-        return make(text, conversions::ArrayChoice::Only({k}));
+        return make(part, arrays);
       });
     } catch (const conversions::ConversionError& error) {
       RefuseText(names, texts, error, cli::InArray(text, listed, at));
@@ -430,43 +444,47 @@ int RunRepaint(const cli::Repainting& request) {
     const std::string_view text = texts[0];
     const std::string_view values = cli::SkipByteOrderMark(text);
     const std::string_view bytes = texts[1];
-    // The arrays that each part of the picture repaints: every one, those
-    // named, or with --each-array one each, their pictures one below the
-    // other as the preview draws them.
-    std::vector<conversions::ArrayChoice> parts{{}};
+    // The arrays that the picture repaints: every one, or those named; with
+    // --each-array each from a part of its own, one below the other as the
+    // preview draws them.
+    conversions::ArrayChoice arrays;
     std::vector<conversions::ListedArray> listed;
     std::vector<std::size_t> numbers;
     if (!request.arrays.all()) {
       if (!ChooseArrays(request.arrays, names, texts, values, listed, numbers)) {
         return std::nullopt;
       }
-      parts = {conversions::ArrayChoice::Only(numbers)};
+      arrays = conversions::ArrayChoice::Only(numbers);
     }
     const bool each = request.arrays.each && !numbers.empty();
-    if (each) {
-      parts.clear();
-      for (const std::size_t k : numbers) parts.push_back(conversions::ArrayChoice::Only({k}));
-    }
+    std::optional<cli::ArraysApart> apart;
+    if (each) apart.emplace(values, listed, numbers);
+    const std::size_t parts = each ? numbers.size() : 1;
     std::size_t at = 0;  // the part being read
     const auto in_array = [&]() {
       return each ? cli::InArray(values, listed, numbers[at]) : std::string();
     };
+    const auto target_of = [&](std::string_view part, const conversions::ArrayChoice& chosen) {
+      return preview::RepaintTarget(part, request.layout, request.options, chosen);
+    };
     // The picture's header, then the text, whose preview the picture must
     // match in size: a picture of another size is refused by its header,
     // before its pixels are decoded.
-    std::vector<preview::RepaintTarget> targets;
+    std::vector<cli::ArraysApart::Run<preview::RepaintTarget>> targets;
     cli::Stack stack;
     try {
       const preview::PngHeader header = preview::ReadPngHeader(bytes);
       preview::CheckPngHeader(header, bytes.size());
       std::vector<std::pair<std::size_t, std::size_t>> sizes;
-      for (at = 0; at < parts.size(); ++at) {
-        targets.emplace_back(values, request.layout, request.options, parts[at]);
-        sizes.emplace_back(targets.back().width(), targets.back().height());
+      for (at = 0; at < parts; ++at) {
+        targets.push_back(each ? apart->Alone(at, target_of)
+                               : cli::ArraysApart::Run<preview::RepaintTarget>{
+                                     target_of(values, arrays), true});
+        sizes.emplace_back(targets.back().result.width(), targets.back().result.height());
       }
       stack = cli::StackOf(sizes);
       if (!each) {
-        targets[0].CheckSize(header.width, header.height);
+        targets[0].result.CheckSize(header.width, header.height);
       } else if (header.width != stack.width || header.height != stack.height) {
         throw preview::PictureError(
             "The picture is " + std::to_string(header.width) + " × " +
@@ -487,7 +505,7 @@ int RunRepaint(const cli::Repainting& request) {
       const std::optional<preview::Image> picture = ReadPicture(names[1], bytes, request.layout);
       if (!picture) return std::nullopt;
       try {
-        result += targets[0].Repaint(*picture);
+        result += targets[0].result.Repaint(*picture);
         return result;
       } catch (const preview::PictureError& error) {
         RefusePicture(names[1], error.what(), &error);
@@ -502,8 +520,9 @@ int RunRepaint(const cli::Repainting& request) {
     // between them would be lost.
     for (std::size_t part = 0, y = 0; y < png->height; ++y) {
       while (part + 1 < stack.tops.size() && y >= stack.tops[part + 1]) ++part;
-      const bool inside = y >= stack.tops[part] && y < stack.tops[part] + targets[part].height();
-      for (std::size_t x = inside ? targets[part].width() : 0; x < png->width; ++x) {
+      const preview::RepaintTarget& target = targets[part].result;
+      const bool inside = y >= stack.tops[part] && y < stack.tops[part] + target.height();
+      for (std::size_t x = inside ? target.width() : 0; x < png->width; ++x) {
         if (!cli::IsTransparent(*png, x, y)) {
           const preview::PictureError outside(
               "The pixel stands beside the arrays' pictures, where no value is drawn, and is "
@@ -515,22 +534,27 @@ int RunRepaint(const cli::Repainting& request) {
       }
     }
     try {
-      at = 0;
-      result += cli::EachArray(values, listed, numbers, [&](std::size_t) {
-        const preview::RepaintTarget& target = targets[at];
+      result += apart->Join([&](std::size_t i) {
+        at = i;
+        const preview::RepaintTarget& target = targets[i].result;
         preview::Image picture;
         try {
-          picture = cli::ImageOf(
-              cli::PartOf(*png, stack.tops[at], target.width(), target.height()),
-              request.layout);
+          picture = cli::ImageOf(cli::PartOf(*png, stack.tops[i], target.width(), target.height()),
+                                 request.layout);
         } catch (const preview::PictureError& error) {
           // At its place in the whole picture.
           if (!error.has_pixel()) throw;
-          throw preview::PictureError(error.what(), error.x(), error.y() + stack.tops[at]);
+          throw preview::PictureError(error.what(), error.x(), error.y() + stack.tops[i]);
         }
-        std::string repainted = target.Repaint(picture);
-        ++at;
-        return repainted;
+        try {
+          return cli::ArraysApart::Run<std::string>{target.Repaint(picture), targets[i].whole};
+        } catch (const conversions::ConversionError&) {
+          if (targets[i].whole) throw;
+        }
+        // Refused in the array's own bytes: the whole text says where.
+        return cli::ArraysApart::Run<std::string>{
+            target_of(values, conversions::ArrayChoice::Only({numbers[i]})).Repaint(picture),
+            true};
       });
       return result;
     } catch (const preview::PictureError& error) {

@@ -300,8 +300,13 @@ void spriteconv_choose_array(int number) {
 int spriteconv_list_arrays(const char* text, std::size_t size) {
   return Run({View(text, size)}, [&] {
     const std::string_view whole = View(text, size);
+    const std::vector<conversions::ListedArray> arrays = conversions::ListArrays(whole);
+    std::vector<std::size_t> begins;
+    for (const conversions::ListedArray& listed : arrays) begins.push_back(listed.array.begin);
+    const std::vector<conversions::Position> starts = conversions::Positions(whole, begins);
     std::string lines;
-    for (const conversions::ListedArray& listed : conversions::ListArrays(whole)) {
+    for (std::size_t k = 0; k < arrays.size(); ++k) {
+      const conversions::ListedArray& listed = arrays[k];
       const conversions::Array& array = listed.array;
       std::string type;
       for (const char c : whole.substr(array.type_begin, array.type_end - array.type_begin)) {
@@ -314,7 +319,7 @@ int spriteconv_list_arrays(const char* text, std::size_t size) {
       }
       if (!type.empty() && type.back() == ' ') type.pop_back();
       lines.append(whole.substr(array.name_begin, array.name_end - array.name_begin)).append("\t");
-      lines += std::to_string(conversions::Locate(whole, array.begin, array.begin).begin.line);
+      lines += std::to_string(starts[k].line);
       lines.append("\t").append(type).append("\t").append(std::to_string(array.count));
       lines.append(listed.fault.empty() ? "\t0\t\n" : "\t1\t\n");
     }

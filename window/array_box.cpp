@@ -34,15 +34,17 @@ void ArrayBox::Read(std::string_view text) {
   QStringList labels{itemText(0)};
   QStringList keys{QString()};
   QStringList names;
+  std::vector<std::size_t> begins;
   for (const conversions::ListedArray& l : listed) {
     names << Words(text.substr(l.array.name_begin, l.array.name_end - l.array.name_begin));
+    begins.push_back(l.array.begin);
   }
+  const std::vector<conversions::Position> lines = conversions::Positions(text, begins);
   for (std::size_t k = 0; k < listed.size(); ++k) {
     const conversions::Array& array = listed[k].array;
     const QString name = Words(text.substr(array.name_begin, array.name_end - array.name_begin));
     const QString type = Words(text.substr(array.type_begin, array.type_end - array.type_begin));
-    const std::size_t line = conversions::Locate(text, array.begin, array.begin).begin.line;
-    QStringList facts{tr("line %1").arg(line)};
+    QStringList facts{tr("line %1").arg(lines[k].line)};
     if (!type.isEmpty()) facts << type;
     facts << (array.count == 1 ? tr("1 value") : tr("%1 values").arg(array.count));
     if (!listed[k].fault.empty()) facts << tr("refused");

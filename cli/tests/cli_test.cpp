@@ -616,20 +616,68 @@ TEST(ArraysTextTest, ListsEveryArrayInColumns) {
 }
 
 // Each array converted on its own, whatever its conversion does to its
-// length, and the bytes between the arrays as they were.
+// length, and the bytes between the arrays as they were; from its own bytes
+// where they read alone as in the text, else from the whole text.
 TEST(EachArrayTest, TakesEachArrayFromItsOwnConversion) {
-  const std::string_view text = "a[] = {0x12};\n/* b */\nb[] = {0x3456, 0x78};\nc[] = {0x9a};";
-  const std::vector<conversions::ListedArray> listed = conversions::ListArrays(text);
-  const auto split = [&](std::size_t k) {
-    return layouts::Split(text, conversions::ArrayChoice::Only({k}));
+  struct Case {
+    std::string name;
+    std::string_view text;
+    std::vector<std::size_t> numbers;
+    std::string expected;
+    std::vector<bool> alone;
   };
-  const std::vector<std::size_t> all = {0, 1, 2};
-  EXPECT_EQ(cli::EachArray(text, listed, all, split),
-            "a[] = {0x1,0x2};\n/* b */\nb[] = {0x34, 0x56, 0x7, 0x8};\nc[] = {0x9,0xa};");
-  const std::vector<std::size_t> second = {1};
-  EXPECT_EQ(cli::EachArray(text, listed, second, split),
-            "a[] = {0x12};\n/* b */\nb[] = {0x34, 0x56, 0x7, 0x8};\nc[] = {0x9a};");
-  EXPECT_EQ(cli::EachArray(text, listed, {}, split), text);
+  const Case cases[] = {
+      {"C", "a[] = {0x12};\n/* b */\nb[] = {0x3456, 0x78};\nc[] = {0x9a};", {0, 1, 2},
+       "a[] = {0x1,0x2};\n/* b */\nb[] = {0x34, 0x56, 0x7, 0x8};\nc[] = {0x9,0xa};",
+       {true, true, true}},
+      {"one of them", "a[] = {0x12};\n/* b */\nb[] = {0x3456, 0x78};\nc[] = {0x9a};", {1},
+       "a[] = {0x12};\n/* b */\nb[] = {0x34, 0x56, 0x7, 0x8};\nc[] = {0x9a};", {true}},
+      {"assembler", "\tdb $12\nB:\n\tDW $3456\n\t.word $789a\n", {0, 1},
+       "\tdb $1,$2\nB:\n\tDW $34,$56\n\t.word $78,$9a\n", {true, true}},
+      {"the first in column 1", "db $12\nB:\n\tdb $34\n", {0, 1},
+       "db $1,$2\nB:\n\tdb $3,$4\n", {true, true}},
+      {"none", "a[] = {0x12};", {}, "a[] = {0x12};", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<conversions::ListedArray> listed = conversions::ListArrays(c.text);
+    const cli::ArraysApart apart(c.text, listed, c.numbers);
+    std::vector<bool> alone;
+    for (std::size_t i = 0; i < apart.size(); ++i) alone.push_back(apart.alone(i));
+    EXPECT_EQ(alone, c.alone);
+    std::vector<std::size_t> converted;
+    EXPECT_EQ(cli::EachArray(apart,
+                             [&](std::size_t k, std::string_view text,
+                                 const conversions::ArrayChoice& arrays) {
+                               converted.push_back(k);
+                               return layouts::Split(text, arrays);
+                             }),
+              c.expected);
+    EXPECT_EQ(converted, c.numbers);
+  }
+  // Where an array chosen is refused, each is read from the whole text.
+  {
+    const std::string_view refused = "a[] = {0x12};\nb[] = {W};";
+    const std::vector<conversions::ListedArray> both = conversions::ListArrays(refused);
+    EXPECT_FALSE(cli::ArraysApart(refused, both, {0, 1}).alone(0));
+    EXPECT_TRUE(cli::ArraysApart(refused, both, {0}).alone(0));
+  }
+  // A refusal is the whole text's, at its place there.
+  const std::string_view text = "a[] = {0x12};\nb[] = {0x345};";
+  const std::vector<conversions::ListedArray> listed = conversions::ListArrays(text);
+  const cli::ArraysApart apart(text, listed, {0, 1});
+  EXPECT_TRUE(apart.alone(1));
+  try {
+    cli::EachArray(apart, [](std::size_t, std::string_view part, const conversions::ArrayChoice& arrays) {
+      return layouts::Split(part, arrays);
+    });
+    ADD_FAILURE() << "split";
+  } catch (const conversions::ConversionError& error) {
+    EXPECT_EQ(std::string_view(error.what()),
+              "Value 1 (0x345) has 3 digits, an odd number, so it can't be split into two "
+              "values of equal width.");
+    EXPECT_EQ(error.place(), (Place{Input::kText, 21, 26}));
+  }
 }
 
 TEST(RefusalSentenceTest, PointsToTheOptionsThatChooseArrays) {

@@ -60,6 +60,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -617,6 +618,15 @@ struct Location {
 //   Locate("a😀b", 1, 2)     == {{1, 2, 1}, {1, 3, 3}}   // inside 😀: all of it
 //   Locate("ab", 5, 9)       == {{1, 3, 2}, {1, 3, 2}}
 Location Locate(std::string_view text, std::size_t begin, std::size_t end);
+
+// Where bytes `offsets` of `text` stand, in ascending order, each widened
+// to the character that holds it as Locate widens `begin`: Locate(text, o,
+// o).begin for each offset o, in one pass over the text, so that the arrays
+// of a long text are placed in time linear in it, however many they are.
+//
+//   Positions("ab\ncd", {0, 4})  == {{1, 1, 0}, {2, 2, 4}}
+//   Positions("é\r\nx", {1, 4}) == {{1, 1, 0}, {2, 1, 3}}
+std::vector<Position> Positions(std::string_view text, std::span<const std::size_t> offsets);
 
 }  // namespace conversions
 
