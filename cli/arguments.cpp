@@ -35,6 +35,7 @@ struct Settings {
   int scale = 1;
   std::string name = "sprite";  // of a new array
   std::optional<std::string> in_place;  // -i: the suffix, "" for none
+  ArraysChosen arrays;  // --array, --each-array
 };
 
 // Reads a layout's name or pattern into `layout`; returns the layouts'
@@ -101,7 +102,7 @@ struct Option {
   std::string_view value_name = {};  // "N"; a Word's are its words
   // The commands that take it; none: an option of the program itself,
   // which acts at once wherever it stands (an Action).
-  std::array<std::string_view, 3> commands = {};
+  std::array<std::string_view, 6> commands = {};
   // In --help, lines broken with "\n"; "{range}" stands for a Number's
   // range, as its usage error gives it.
   std::string_view help = {};
@@ -114,6 +115,14 @@ struct Option {
 };
 
 constexpr int kMaxScale = 64;
+
+static_assert(kArrayGap == 8, "the help of --each-array says 8 rows");
+
+// The commands that read a text's arrays, which take --array and
+// --each-array: each makes its result from a text and the arrays chosen in
+// it (see ForArrays in main.cpp).
+constexpr std::array<std::string_view, 6> kArrayCommands = {"convert", "split", "preview",
+                                                            "repaint"};
 
 const Option kOptions[] = {
     {.name = "--from",
@@ -213,6 +222,25 @@ const Option kOptions[] = {
                      s.name = name;
                      return std::nullopt;
                    }}},
+    {.name = "--array",
+     .value_name = "NAME",
+     .commands = kArrayCommands,
+     .help = "take only the array of that name, or of that number\n"
+             "from 1 (as 'arrays' lists them); given more than once,\n"
+             "the arrays make one sprite, in the text's order; every\n"
+             "other byte of the text stays as it was",
+     .value = Text{"an array's name or number",
+                   [](Settings& s, std::string_view name) -> std::optional<std::string> {
+                     s.arrays.names.emplace_back(name);
+                     return std::nullopt;
+                   }}},
+    {.name = "--each-array",
+     .commands = kArrayCommands,
+     .help = "make each array (or each one --array names) a sprite\n"
+             "of its own, converted or refused on its own; a preview\n"
+             "draws each below the one before, under its name, or in\n"
+             "a PNG 8 transparent rows apart, which repaint takes back",
+     .value = Switch{[](Settings& s) { s.arrays.each = true; }}},
     {.name = "--in-place",
      .alias = "-i",
      .value_name = "SUFFIX",
@@ -284,21 +312,29 @@ const CommandShape kCommands[] = {
        } catch (const layouts::LayoutError& error) {
          return UsageError{error.what()};
        }
-       return Conversion{Command::kConvert, std::move(operands), *s.from, *s.to};
+       return Conversion{Command::kConvert, std::move(operands), *s.from, *s.to, std::nullopt,
+                         s.arrays};
      },
      "--from A --to B", 0, Rewrites::kEachFile},
     {"split", "[FILE]", 1, 1, "split each value into two of half its width, the inverse\nof join",
-     [](const Settings&, std::vector<std::string> operands) -> Invocation {
-       return Conversion{Command::kSplit, std::move(operands), {}, {}};
+     [](const Settings& s, std::vector<std::string> operands) -> Invocation {
+       return Conversion{Command::kSplit, std::move(operands), {}, {}, std::nullopt, s.arrays};
      },
      {}, 0, Rewrites::kEachFile},
     {"layouts", "", 0, 0, "list the layouts that have names, with their patterns\nand the systems they serve",
      [](const Settings&, std::vector<std::string>) -> Invocation { return ShowLayouts{}; }},
+    {"arrays", "[FILE]", 1, 1,
+     "list the arrays of the text, one a line: its number, its\n"
+     "name, its line, its element type or directive and its\n"
+     "values, and why it would be refused where it would be",
+     [](const Settings&, std::vector<std::string> operands) -> Invocation {
+       return ShowArrays{std::move(operands[0])};
+     }},
     {"preview", "[FILE]", 1, 1,
      "draw the values as pixels: in the terminal, two pixel rows\n"
      "to a line, or into a PNG file with -o",
      [](const Settings& s, std::vector<std::string> operands) -> Invocation {
-       return Preview{std::move(operands[0]), s.layout, s.options, s.png, s.scale};
+       return Preview{std::move(operands[0]), s.layout, s.options, s.png, s.scale, s.arrays};
      }},
     {"encode", "IMAGE.png", 1, 1,
      "write the picture's pixels as a new array, the inverse of\n"
@@ -312,7 +348,8 @@ const CommandShape kCommands[] = {
      "preview of FILE with the same options that was edited;\n"
      "only the digits that change are written",
      [](const Settings& s, std::vector<std::string> operands) -> Invocation {
-       return Repainting{std::move(operands[0]), std::move(operands[1]), s.layout, s.options};
+       return Repainting{std::move(operands[0]), std::move(operands[1]), s.layout, s.options,
+                         std::nullopt, s.arrays};
      },
      {}, 2, Rewrites::kFirstOperand},
 };

@@ -94,6 +94,47 @@ void Refuse(const std::string& line) {
   std::fputc('\n', stderr);
 }
 
+// Refuses the text of the first of `names` for `error`, in `texts[0]`.
+void RefuseText(std::span<const std::string> names, std::span<const std::string_view> texts,
+                const conversions::ConversionError& error, std::string_view prefix = {}) {
+  Refuse(cli::DescribeRefusal(names.first(1), texts.first(1), error.place(),
+                              std::string(prefix) + cli::RefusalSentence(error)));
+}
+
+// Thrown once a name that --array gave was said to be none of the text's:
+// a usage error.
+struct UnknownArray {};
+
+// The arrays of `text` (without its byte-order mark), the text called
+// `name`, that `chosen` takes: their numbers, from 0, in `numbers`, and
+// their listing in `listed`. Says why and returns false where the text is
+// refused; throws UnknownArray, having said so, for a name none of its
+// arrays has.
+bool ChooseArrays(const cli::ArraysChosen& chosen, std::span<const std::string> names,
+                  std::span<const std::string_view> texts, std::string_view text,
+                  std::vector<conversions::ListedArray>& listed,
+                  std::vector<std::size_t>& numbers) {
+  try {
+    listed = conversions::ListArrays(text);
+  } catch (const conversions::ConversionError& error) {
+    RefuseText(names, texts, error);
+    return false;
+  }
+  cli::Choice choice = cli::ChooseArrays(text, listed, chosen, cli::ShownName(names[0]));
+  if (!choice.unknown.empty()) {
+    Complain(choice.unknown);
+    throw UnknownArray{};
+  }
+  numbers = std::move(choice.numbers);
+  return true;
+}
+
+// How a command that takes --array and --each-array makes its result from
+// a text (without its byte-order mark) and the arrays chosen in it; throws
+// conversions::ConversionError for a refusal.
+using FromArrays =
+    std::function<std::string(std::string_view text, const conversions::ArrayChoice& arrays)>;
+
 // Whether standard output is a terminal that should get colours: not where
 // NO_COLOR is set (https://no-color.org) or the terminal is "dumb".
 bool ColourTerminal() {
@@ -113,22 +154,67 @@ int RunPreview(const cli::Preview& request) {
   }
   std::vector<cli::InputText> inputs;
   if (!Read(names, inputs)) return kFailure;
-  preview::Image image;
-  try {
-    image = preview::Draw(cli::SkipByteOrderMark(inputs[0].view()), request.layout,
-                          request.options);
-  } catch (const preview::PreviewError& error) {
-    const std::string_view texts[] = {inputs[0].view()};
-    Refuse(cli::DescribeRefusal(names, texts, error.place(), error.what()));
-    return kFailure;
+  const std::string_view texts[] = {inputs[0].view()};
+  const std::string_view text = cli::SkipByteOrderMark(texts[0]);
+  // The arrays drawn: every one, or those named; with --each-array each in
+  // a picture of its own.
+  conversions::ArrayChoice arrays;
+  std::vector<conversions::ListedArray> listed;
+  std::vector<std::size_t> numbers;
+  if (!request.arrays.all()) {
+    try {
+      if (!ChooseArrays(request.arrays, names, texts, text, listed, numbers)) return kFailure;
+    } catch (const UnknownArray&) {
+      return kUsageError;
+    }
+    arrays = conversions::ArrayChoice::Only(numbers);
+  }
+  // A text without arrays is refused as without --each-array.
+  const bool each = request.arrays.each && !numbers.empty();
+  std::vector<preview::Image> images;
+  if (!each) {
+    try {
+      images.push_back(preview::Draw(text, request.layout, request.options, arrays));
+    } catch (const preview::PreviewError& error) {
+      RefuseText(names, texts, error);
+      return kFailure;
+    }
+  } else {
+    const cli::ArraysApart apart(text, listed, numbers);
+    for (std::size_t i = 0; i < apart.size(); ++i) {
+      try {
+        images.push_back(
+            apart
+                .Alone(i, [&](std::string_view part, const conversions::ArrayChoice& chosen) {
+                  return preview::Draw(part, request.layout, request.options, chosen);
+                })
+                .result);
+      } catch (const preview::PreviewError& error) {
+        RefuseText(names, texts, error, cli::InArray(text, listed, numbers[i]));
+        return kFailure;
+      }
+    }
   }
   if (request.png.empty()) {
-    return WriteOutput(cli::DrawText(
-        image, ColourTerminal() ? cli::TextStyle::kColours : cli::TextStyle::kPlain));
+    const cli::TextStyle style =
+        ColourTerminal() ? cli::TextStyle::kColours : cli::TextStyle::kPlain;
+    if (!each) return WriteOutput(cli::DrawText(images[0], style));
+    // Each picture under its array's name and line, a line apart.
+    std::vector<std::size_t> begins;
+    for (const std::size_t k : numbers) begins.push_back(listed[k].array.begin);
+    const std::vector<conversions::Position> lines = conversions::Positions(text, begins);
+    std::string shown;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      if (i > 0) shown += '\n';
+      shown += cli::ArrayLabel(text, listed, numbers[i]) + " (line " +
+               std::to_string(lines[i].line) + ")\n";
+      shown += cli::DrawText(images[i], style);
+    }
+    return WriteOutput(shown);
   }
   std::string png;
   try {
-    png = cli::EncodePng(image, request.scale);
+    png = cli::EncodePng(each ? cli::Stacked(images) : images[0], request.scale);
   } catch (const std::runtime_error& error) {
     Complain(error.what());
     return kFailure;
@@ -197,6 +283,47 @@ std::vector<std::string_view> Views(const std::vector<cli::InputText>& inputs) {
   return texts;
 }
 
+// How a command that takes --array and --each-array makes its text: from
+// every array as one sprite, from the arrays `chosen` names as one, or from
+// each on its own, its refusal naming the array.
+MakeText ForArrays(const cli::ArraysChosen& chosen, FromArrays make) {
+  return [chosen, make](std::span<const std::string> names,
+                        std::span<const std::string_view> texts) -> std::optional<std::string> {
+    const std::string_view text = cli::SkipByteOrderMark(texts[0]);
+    if (chosen.all()) {
+      try {
+        return make(text, {});
+      } catch (const conversions::ConversionError& error) {
+        RefuseText(names, texts, error);
+        return std::nullopt;
+      }
+    }
+    std::vector<conversions::ListedArray> listed;
+    std::vector<std::size_t> numbers;
+    if (!ChooseArrays(chosen, names, texts, text, listed, numbers)) return std::nullopt;
+    if (!chosen.each) {
+      try {
+        return make(text, conversions::ArrayChoice::Only(numbers));
+      } catch (const conversions::ConversionError& error) {
+        RefuseText(names, texts, error);
+        return std::nullopt;
+      }
+    }
+    std::size_t at = 0;  // the array being converted
+    try {
+      const cli::ArraysApart apart(text, listed, numbers);
+      return cli::EachArray(apart, [&](std::size_t k, std::string_view part,
+                                       const conversions::ArrayChoice& arrays) {
+        at = k;
+        return make(part, arrays);
+      });
+    } catch (const conversions::ConversionError& error) {
+      RefuseText(names, texts, error, cli::InArray(text, listed, at));
+    }
+    return std::nullopt;
+  };
+}
+
 // Writes the text made from the inputs `names` to standard output, with a
 // line break after it where `line_break` says so and it has none.
 int WriteText(std::span<const std::string> names, const MakeText& make, bool line_break,
@@ -207,7 +334,12 @@ int WriteText(std::span<const std::string> names, const MakeText& make, bool lin
   std::vector<cli::InputText> inputs;
   if (!Read(names, inputs, limits)) return kFailure;
   const std::vector<std::string_view> texts = Views(inputs);
-  const std::optional<std::string> result = make(names, texts);
+  std::optional<std::string> result;
+  try {
+    result = make(names, texts);
+  } catch (const UnknownArray&) {
+    return kUsageError;
+  }
   if (!result) return kFailure;
   return WriteOutput(*result, line_break ? cli::LineBreakAfter(*result) : "");
 }
@@ -215,7 +347,8 @@ int WriteText(std::span<const std::string> names, const MakeText& make, bool lin
 // Rewrites each file of `in_place` with the text made from it, standing in
 // turn as the first of the inputs `names`, on its own: a file that is
 // refused, or can't be read or written, is left as it was, and the others
-// are still rewritten. Returns kFailure where any was not rewritten.
+// are still rewritten. Returns kFailure where any was not rewritten, and
+// kUsageError where one has no array that --array names.
 int RewriteInPlace(std::vector<std::string> names, const cli::InPlace& in_place,
                    const MakeText& make, std::span<const cli::ReadLimit> limits) {
   const std::vector<std::string>& files = in_place.files;
@@ -233,6 +366,7 @@ int RewriteInPlace(std::vector<std::string> names, const cli::InPlace& in_place,
     }
   }
   int status = kSuccess;
+  bool unknown_array = false;  // a usage error, which the exit status says first
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& file = files[i];
     const std::string shown = conversions::Escaped(file);
@@ -256,7 +390,13 @@ int RewriteInPlace(std::vector<std::string> names, const cli::InPlace& in_place,
         continue;
       }
       const std::vector<std::string_view> texts = Views(inputs);
-      std::optional<std::string> result = make(names, texts);
+      std::optional<std::string> result;
+      try {
+        result = make(names, texts);
+      } catch (const UnknownArray&) {
+        unknown_array = true;
+        continue;
+      }
       if (!result) {
         status = kFailure;
         continue;
@@ -273,7 +413,7 @@ int RewriteInPlace(std::vector<std::string> names, const cli::InPlace& in_place,
       status = kFailure;
     }
   }
-  return status;
+  return unknown_array ? kUsageError : status;
 }
 
 // `limits` as Read takes them.
@@ -284,6 +424,19 @@ int RunText(std::vector<std::string> names, const std::optional<cli::InPlace>& i
   return WriteText(names, make, line_break, limits);
 }
 
+// The pixels of the PNG read as `bytes`, or nothing where it is refused
+// (said here).
+std::optional<cli::PngPixels> ReadPng(const std::string& name, std::string_view bytes) {
+  try {
+    return cli::DecodePng(bytes);
+  } catch (const preview::PictureError& error) {
+    RefusePicture(name, error.what(), &error);
+  } catch (const std::runtime_error& error) {
+    RefusePicture(name, error.what());
+  }
+  return std::nullopt;
+}
+
 int RunRepaint(const cli::Repainting& request) {
   const MakeText make = [&request](std::span<const std::string> names,
                                    std::span<const std::string_view> texts)
@@ -291,33 +444,123 @@ int RunRepaint(const cli::Repainting& request) {
     const std::string_view text = texts[0];
     const std::string_view values = cli::SkipByteOrderMark(text);
     const std::string_view bytes = texts[1];
+    // The arrays that the picture repaints: every one, or those named; with
+    // --each-array each from a part of its own, one below the other as the
+    // preview draws them.
+    conversions::ArrayChoice arrays;
+    std::vector<conversions::ListedArray> listed;
+    std::vector<std::size_t> numbers;
+    if (!request.arrays.all()) {
+      if (!ChooseArrays(request.arrays, names, texts, values, listed, numbers)) {
+        return std::nullopt;
+      }
+      arrays = conversions::ArrayChoice::Only(numbers);
+    }
+    const bool each = request.arrays.each && !numbers.empty();
+    std::optional<cli::ArraysApart> apart;
+    if (each) apart.emplace(values, listed, numbers);
+    const std::size_t parts = each ? numbers.size() : 1;
+    std::size_t at = 0;  // the part being read
+    const auto in_array = [&]() {
+      return each ? cli::InArray(values, listed, numbers[at]) : std::string();
+    };
+    const auto target_of = [&](std::string_view part, const conversions::ArrayChoice& chosen) {
+      return preview::RepaintTarget(part, request.layout, request.options, chosen);
+    };
     // The picture's header, then the text, whose preview the picture must
     // match in size: a picture of another size is refused by its header,
     // before its pixels are decoded.
-    std::optional<preview::RepaintTarget> target;
+    std::vector<cli::ArraysApart::Run<preview::RepaintTarget>> targets;
+    cli::Stack stack;
     try {
       const preview::PngHeader header = preview::ReadPngHeader(bytes);
       preview::CheckPngHeader(header, bytes.size());
-      target.emplace(values, request.layout, request.options);
-      target->CheckSize(header.width, header.height);
+      std::vector<std::pair<std::size_t, std::size_t>> sizes;
+      for (at = 0; at < parts; ++at) {
+        targets.push_back(each ? apart->Alone(at, target_of)
+                               : cli::ArraysApart::Run<preview::RepaintTarget>{
+                                     target_of(values, arrays), true});
+        sizes.emplace_back(targets.back().result.width(), targets.back().result.height());
+      }
+      stack = cli::StackOf(sizes);
+      if (!each) {
+        targets[0].result.CheckSize(header.width, header.height);
+      } else if (header.width != stack.width || header.height != stack.height) {
+        throw preview::PictureError(
+            "The picture is " + std::to_string(header.width) + " × " +
+            std::to_string(header.height) + " pixels, but the previews of the arrays, one below "
+            "the other " + std::to_string(cli::kArrayGap) + " rows apart, are " +
+            std::to_string(stack.width) + " × " + std::to_string(stack.height) + " pixels.");
+      }
     } catch (const preview::PictureError& error) {
       RefusePicture(names[1], error.what(), &error);
       return std::nullopt;
     } catch (const conversions::ConversionError& error) {  // the text's
-      Refuse(cli::DescribeRefusal(names, texts.first(1), error.place(), error.what()));
+      RefuseText(names, texts, error, in_array());
       return std::nullopt;
     }
-    const std::optional<preview::Image> picture = ReadPicture(names[1], bytes, request.layout);
-    if (!picture) return std::nullopt;
+    // The byte-order mark stays, as every byte but the digits does.
+    std::string result(text.substr(0, text.size() - values.size()));
+    if (!each) {
+      const std::optional<preview::Image> picture = ReadPicture(names[1], bytes, request.layout);
+      if (!picture) return std::nullopt;
+      try {
+        result += targets[0].result.Repaint(*picture);
+        return result;
+      } catch (const preview::PictureError& error) {
+        RefusePicture(names[1], error.what(), &error);
+      } catch (const conversions::ConversionError& error) {  // a value too narrow
+        RefuseText(names, texts, error);
+      }
+      return std::nullopt;
+    }
+    const std::optional<cli::PngPixels> png = ReadPng(names[1], bytes);
+    if (!png) return std::nullopt;
+    // Only the arrays' pictures hold values: a pixel painted beside or
+    // between them would be lost.
+    for (std::size_t part = 0, y = 0; y < png->height; ++y) {
+      while (part + 1 < stack.tops.size() && y >= stack.tops[part + 1]) ++part;
+      const preview::RepaintTarget& target = targets[part].result;
+      const bool inside = y >= stack.tops[part] && y < stack.tops[part] + target.height();
+      for (std::size_t x = inside ? target.width() : 0; x < png->width; ++x) {
+        if (!cli::IsTransparent(*png, x, y)) {
+          const preview::PictureError outside(
+              "The pixel stands beside the arrays' pictures, where no value is drawn, and is "
+              "not transparent; leave every pixel there transparent.",
+              x, y);
+          RefusePicture(names[1], outside.what(), &outside);
+          return std::nullopt;
+        }
+      }
+    }
     try {
-      // The byte-order mark stays, as every byte but the digits does.
-      std::string result(text.substr(0, text.size() - values.size()));
-      result += target->Repaint(*picture);
+      result += apart->Join([&](std::size_t i) {
+        at = i;
+        const preview::RepaintTarget& target = targets[i].result;
+        preview::Image picture;
+        try {
+          picture = cli::ImageOf(cli::PartOf(*png, stack.tops[i], target.width(), target.height()),
+                                 request.layout);
+        } catch (const preview::PictureError& error) {
+          // At its place in the whole picture.
+          if (!error.has_pixel()) throw;
+          throw preview::PictureError(error.what(), error.x(), error.y() + stack.tops[i]);
+        }
+        try {
+          return cli::ArraysApart::Run<std::string>{target.Repaint(picture), targets[i].whole};
+        } catch (const conversions::ConversionError&) {
+          if (targets[i].whole) throw;
+        }
+        // Refused in the array's own bytes: the whole text says where.
+        return cli::ArraysApart::Run<std::string>{
+            target_of(values, conversions::ArrayChoice::Only({numbers[i]})).Repaint(picture),
+            true};
+      });
       return result;
     } catch (const preview::PictureError& error) {
       RefusePicture(names[1], error.what(), &error);
     } catch (const conversions::ConversionError& error) {  // a value too narrow
-      Refuse(cli::DescribeRefusal(names, texts.first(1), error.place(), error.what()));
+      RefuseText(names, texts, error, in_array());
     }
     return std::nullopt;
   };
@@ -326,6 +569,14 @@ int RunRepaint(const cli::Repainting& request) {
 }
 
 int Run(const cli::Conversion& conversion) {
+  if (conversion.command == cli::Command::kConvert || conversion.command == cli::Command::kSplit) {
+    const MakeText make = ForArrays(
+        conversion.arrays,
+        [&conversion](std::string_view text, const conversions::ArrayChoice& arrays) {
+          return cli::ConvertArrays(conversion, text, arrays);
+        });
+    return RunText(conversion.inputs, conversion.in_place, make, true);
+  }
   const MakeText make = [&conversion](std::span<const std::string> names,
                                       std::span<const std::string_view> texts)
       -> std::optional<std::string> {
@@ -337,6 +588,21 @@ int Run(const cli::Conversion& conversion) {
     return std::nullopt;
   };
   return RunText(conversion.inputs, conversion.in_place, make, true);
+}
+
+int RunArrays(const cli::ShowArrays& request) {
+  const std::string names[] = {request.input};
+  if (OutputIsAnInput(std::string(cli::kStandardOutput), names, kElsewhere)) return kFailure;
+  std::vector<cli::InputText> inputs;
+  if (!Read(names, inputs)) return kFailure;
+  const std::vector<std::string_view> texts = Views(inputs);
+  const std::string_view text = cli::SkipByteOrderMark(texts[0]);
+  try {
+    return WriteOutput(cli::ArraysText(text, conversions::ListArrays(text)));
+  } catch (const conversions::ConversionError& error) {
+    RefuseText(names, texts, error);
+  }
+  return kFailure;
 }
 
 }  // namespace
@@ -371,6 +637,9 @@ int main(int argc, char** argv) {
     }
     if (const auto* repainting = std::get_if<cli::Repainting>(&invocation)) {
       return RunRepaint(*repainting);
+    }
+    if (const auto* arrays = std::get_if<cli::ShowArrays>(&invocation)) {
+      return RunArrays(*arrays);
     }
     return Run(std::get<cli::Conversion>(invocation));
   } catch (const std::bad_alloc&) {

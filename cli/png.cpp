@@ -230,6 +230,28 @@ PngPixels DecodePng(std::string_view bytes) {
   return out;
 }
 
+PngPixels PartOf(const PngPixels& png, std::size_t top, std::size_t width, std::size_t height) {
+  PngPixels part;
+  part.width = width;
+  part.height = height;
+  part.indexed = png.indexed;
+  part.palette = png.palette;
+  const std::size_t bytes = png.indexed ? 1 : 4;
+  part.pixels.reserve(width * height * bytes);
+  for (std::size_t y = top; y < top + height; ++y) {
+    const auto row = png.pixels.begin() + static_cast<std::ptrdiff_t>(y * png.width * bytes);
+    part.pixels.insert(part.pixels.end(), row, row + static_cast<std::ptrdiff_t>(width * bytes));
+  }
+  return part;
+}
+
+bool IsTransparent(const PngPixels& png, std::size_t x, std::size_t y) {
+  const std::size_t at = y * png.width + x;
+  if (!png.indexed) return png.pixels[4 * at + 3] == 0;
+  const std::uint8_t entry = png.pixels[at];
+  return entry < png.palette.size() && png.palette[entry].alpha == 0;
+}
+
 preview::Image ImageOf(const PngPixels& png, const layouts::Layout& layout) {
   return png.indexed
              ? preview::ImageFromIndices(png.pixels, png.width, png.height, png.palette, layout)

@@ -53,6 +53,14 @@ struct PngPixels {
 // memory for the rows that it holds, not for the size its header claims.
 PngPixels DecodePng(std::string_view bytes);
 
+// The part of `png` of `width` x `height` pixels whose top left corner is
+// its pixel (0, `top`), which must lie within it.
+PngPixels PartOf(const PngPixels& png, std::size_t top, std::size_t width, std::size_t height);
+
+// Whether pixel (x, y) of `png` is transparent: of alpha 0, its own or its
+// palette entry's.
+bool IsTransparent(const PngPixels& png, std::size_t x, std::size_t y);
+
 // The preview's image of `png` for `layout`: preview::ImageFromIndices for
 // an indexed PNG, preview::ImageFromRgba for the others. Throws what they
 // throw.

@@ -16,6 +16,11 @@ const std::vector<Example>& Examples() {
   static const std::vector<Example> examples = {
       {"NES tiles rewritten as Game Boy tiles, on standard output:",
        {"convert", "--from", "nes", "--to", "gb", "tiles.h"}},
+      {"The arrays of a tile designer's export, and its tiles converted without its palette:",
+       {"arrays", "fore.c"}},
+      {"", {"convert", "--from", "gb", "--to", "nes", "--array", "fore", "fore.c"}},
+      {"Each sprite of a header drawn under its name:",
+       {"preview", "--layout", "plusmask", "--each-array", "images.h"}},
       {"Every header of a folder joined in place, each original kept as FILE.bak:",
        {"join", "-i.bak", "sprites/hero.h", "sprites/ship.h"}},
       {"Two planes and a mask interleaved into the file that held the planes:",

@@ -188,6 +188,44 @@ int ValueIndex::declared_bits(std::size_t i) const {
   return (code & kDeclared) != 0 ? code & ~kDeclared : 0;
 }
 
+const ValueIndex::DirectiveRun* ValueIndex::DirectiveRunOf(std::size_t i) const {
+  const auto run = std::upper_bound(
+      directive_runs_.begin(), directive_runs_.end(), i,
+      [](std::size_t index, const DirectiveRun& r) { return index < r.first; });
+  return run == directive_runs_.begin() ? nullptr : &*std::prev(run);
+}
+
+Value ValueIndex::directive(std::size_t i) const {
+  const DirectiveRun* run = DirectiveRunOf(i);
+  return run == nullptr || run->kind == 0 ? Value{} : Value{run->begin, run->end};
+}
+
+bool ValueIndex::declared_alike(std::size_t i, std::size_t j) const {
+  if (declared_bits(i) != declared_bits(j)) return false;
+  if (directive_runs_.empty()) return true;
+  const DirectiveRun* a = DirectiveRunOf(i);
+  const DirectiveRun* b = DirectiveRunOf(j);
+  return (a == nullptr ? 0 : a->kind) == (b == nullptr ? 0 : b->kind);
+}
+
+bool ValueIndex::one_declaration() const {
+  if (!widths_.empty()) return false;
+  const auto declared = [](std::uint8_t code) { return (code & kDeclared) != 0 ? code : 0; };
+  // Values in front of the first run have none.
+  std::uint8_t width = width_runs_.empty() || width_runs_.front().first > 0
+                           ? 0
+                           : declared(width_runs_.front().second);
+  for (const auto& run : width_runs_) {
+    if (declared(run.second) != width) return false;
+  }
+  if (directive_runs_.empty()) return true;
+  if (directive_runs_.front().first > 0) return false;
+  for (const DirectiveRun& run : directive_runs_) {
+    if (run.kind != directive_runs_.front().kind) return false;
+  }
+  return true;
+}
+
 bool operator==(const ValueIndex& index, const std::vector<Value>& values) {
   return std::equal(index.begin(), index.end(), values.begin(), values.end());
 }
@@ -229,6 +267,16 @@ class Reader {
     writer_.Truncate(size);
     auto& runs = index_.width_runs_;
     while (!runs.empty() && runs.back().first >= size) runs.pop_back();
+    auto& directives = index_.directive_runs_;
+    while (!directives.empty() && directives.back().first >= size) directives.pop_back();
+  }
+
+  // Values from number `first` on follow the directive `kind` (1 and up),
+  // written at [begin, end), until another is set.
+  void SetDirective(std::size_t first, std::size_t begin, std::size_t end, std::uint8_t kind) {
+    auto& runs = index_.directive_runs_;
+    while (!runs.empty() && runs.back().first >= first) runs.pop_back();
+    if (runs.empty() || runs.back().kind != kind) runs.push_back({first, begin, end, kind});
   }
 
   // The values from number `first` on that wait for their array's width
@@ -1403,8 +1451,11 @@ class AssemblerText {
       array_.bits = directive.bits;
     }
     const std::string_view name = text_.substr(begin, end - begin);
-    // Every operand of the line has the directive's width.
+    // Every operand of the line has the directive's width, and the
+    // directive.
     out_.SetWidth(out_.size(), static_cast<std::uint8_t>(directive.bits | Reader::kDeclared));
+    out_.SetDirective(out_.size(), begin, end,
+                      static_cast<std::uint8_t>(&directive - kDirectives + 1));
     bool crossed = false;
     std::size_t at = SkipBlanks(end, crossed);
     if (crossed) return at;

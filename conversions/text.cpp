@@ -78,6 +78,37 @@ std::string_view Right(std::string_view text, std::size_t count) {
 
 namespace conversions {
 
+namespace {
+
+// Moves `at`, the position of byte i of `text`, past that byte.
+void Advance(std::string_view text, std::size_t i, Position& at) {
+  const char c = text[i];
+  if (i > 0 && text::IsContinuation(c)) return;
+  at.utf16 += static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1;
+  if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) {
+    ++at.line;
+    at.column = 1;
+  } else if (c != '\n') {
+    ++at.column;
+  }
+}
+
+}  // namespace
+
+std::vector<Position> Positions(std::string_view text, std::span<const std::size_t> offsets) {
+  std::vector<Position> positions;
+  positions.reserve(offsets.size());
+  Position at;  // that of byte i
+  std::size_t i = 0;
+  for (std::size_t begin : offsets) {
+    begin = std::min(begin, text.size());
+    while (begin > 0 && begin < text.size() && text::IsContinuation(text[begin])) --begin;
+    for (; i < begin; ++i) Advance(text, i, at);
+    positions.push_back(at);
+  }
+  return positions;
+}
+
 Location Locate(std::string_view text, std::size_t begin, std::size_t end) {
   begin = std::min(begin, text.size());
   end = std::clamp(end, begin, text.size());
@@ -91,15 +122,7 @@ Location Locate(std::string_view text, std::size_t begin, std::size_t end) {
   Position at;  // that of byte i
   for (std::size_t i = 0; i < end; ++i) {
     if (i == begin) location.begin = at;
-    const char c = text[i];
-    if (i > 0 && text::IsContinuation(c)) continue;
-    at.utf16 += static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1;
-    if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) {
-      ++at.line;
-      at.column = 1;
-    } else if (c != '\n') {
-      ++at.column;
-    }
+    Advance(text, i, at);
   }
   if (begin == end) location.begin = at;
   location.end = at;

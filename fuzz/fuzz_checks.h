@@ -232,6 +232,24 @@ std::optional<std::string> Run(Conversion conversion, const Arguments& arguments
   return result;
 }
 
+// Whether values i and j of `values`, read from `text`, are declared alike,
+// as the reader's contract says it, read here from their widths and the
+// directives' texts: of one declared width, and after the same directive in
+// any letter case (or none). A value moves only into the place of one
+// declared alike.
+inline bool DeclaredAlike(std::string_view text, const conversions::ValueIndex& values,
+                          std::size_t i, std::size_t j) {
+  if (values.declared_bits(i) != values.declared_bits(j)) return false;
+  const conversions::Value a = values.directive(i);
+  const conversions::Value b = values.directive(j);
+  if (a.end - a.begin != b.end - b.begin) return false;
+  for (std::size_t k = 0; k < a.end - a.begin; ++k) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(text[a.begin + k]) != lower(text[b.begin + k])) return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Pieces of well-formed text
 

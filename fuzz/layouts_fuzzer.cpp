@@ -70,23 +70,23 @@ std::optional<conversions::ValueIndex> Values(std::string_view text) {
   }
 }
 
-// Whether every value of `values` is declared as wide as every other (or
-// none is): a value moved to a slot of another width may not fit it.
-bool OneWidth(std::string_view text, const conversions::ValueIndex& values) {
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (values.declared_bits(i) != values.declared_bits(0)) return false;
-    // The Z80's "#" and "&" are hex after db and dw alone.
-    if (text[values[i].begin] == '#' || text[values[i].begin] == '&') return false;
-  }
-  return true;
-}
-
 std::optional<std::string> RunLayouts(const auto& conversion, std::string_view text) {
   return fuzz::Run(conversion, {text}, nullptr, fuzz::Reading::kAnySyntax);
 }
 
 void CheckConvert(std::string_view text, const Layout& from, const Layout& to) {
-  const auto result = RunLayouts([&] { return layouts::Convert(text, from, to); }, text);
+  bool declaration_refused = false;
+  conversions::Place refused_at;
+  const auto result = fuzz::Run(
+      [&] {
+        try {
+          return layouts::Convert(text, from, to);
+        } catch (const layouts::DeclarationError&) {
+          declaration_refused = true;
+          throw;
+        }
+      },
+      {text}, &refused_at, fuzz::Reading::kAnySyntax);
   const std::optional<conversions::ValueIndex> read = Values(text);
   if (!read) {
     fuzz::Check(!result, "a text that FindValues refuses was converted");
@@ -94,23 +94,41 @@ void CheckConvert(std::string_view text, const Layout& from, const Layout& to) {
   }
   const std::size_t count = read->size();
   const bool fills = Fills(from, count) && Fills(to, count);
+  // Each slot of `to` gets the value that holds the same plane and index in
+  // `from`; the first that would get a value declared otherwise, where the
+  // values fill whole tiles.
+  std::map<std::pair<Plane, std::size_t>, std::size_t> source;
+  std::vector<std::pair<Plane, std::size_t>> to_order;
+  std::optional<std::size_t> otherwise;  // the value that would move there
+  if (fills) {
+    const auto from_order = OrderOf(from, count);
+    for (std::size_t i = 0; i < count; ++i) source[from_order[i]] = i;
+    to_order = OrderOf(to, count);
+    for (std::size_t i = 0; i < count && !otherwise; ++i) {
+      const std::size_t moved = source[to_order[i]];
+      if (!fuzz::DeclaredAlike(text, *read, moved, i)) otherwise = moved;
+    }
+  }
   if (!result) {
-    fuzz::Check(!fills || !OneWidth(text, *read),
-                "a text that fills whole tiles of both layouts was refused");
+    fuzz::Check(!fills || otherwise,
+                "a text that fills whole tiles of both layouts, each value moving where one "
+                "declared alike was, was refused");
+    fuzz::Check(declaration_refused == (fills && otherwise.has_value()),
+                "refused as a move into a place declared otherwise, or not, wrongly");
+    if (declaration_refused) {
+      fuzz::Check(refused_at.begin == (*read)[*otherwise].begin &&
+                      refused_at.end == (*read)[*otherwise].end,
+                  "a move into a place declared otherwise refused at another value");
+    }
     return;
   }
   fuzz::Check(fills, "a text that leaves a tile unfilled was converted");
-  if (!OneWidth(text, *read)) return;
+  fuzz::Check(!otherwise, "a value moved into the place of a value declared otherwise");
 
-  // Every byte outside the values stays; each slot of `to` gets the value
-  // that holds the same plane and index in `from`.
+  // Every byte outside the values stays; each value goes to its slot.
   const std::optional<conversions::ValueIndex> converted = Values(*result);
   fuzz::Check(converted.has_value() && converted->size() == count,
               "the values changed in number");
-  std::map<std::pair<Plane, std::size_t>, std::size_t> source;
-  const auto from_order = OrderOf(from, count);
-  for (std::size_t i = 0; i < count; ++i) source[from_order[i]] = i;
-  const auto to_order = OrderOf(to, count);
   std::size_t gap = 0;        // where the text in front of the value starts
   std::size_t result_gap = 0;
   for (std::size_t i = 0; i < count; ++i) {

@@ -77,20 +77,27 @@ void CheckWays(std::string_view text) {
 }
 
 // Values moved to another layout and back: the text comes back, and every
-// byte between the values stays where it was.
+// byte between the values stays where it was. A value moved to a slot of
+// another width, or after another directive (the Z80's "#3C" onto a line of
+// ".byte"), may not fit it or be read otherwise: such a move is refused, at
+// the first value that would move so.
 void CheckMoves(std::string_view text, const ValueIndex& values) {
   if (values.size() < 2 || values.size() % 2 != 0) return;
-  // Values of one declared width, none of the Z80's "#" and "&": a value
-  // moved to a slot of another width, or of another directive, may not fit
-  // it.
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (values.declared_bits(i) != values.declared_bits(0)) return;
-    const char first = text[values[i].begin];
-    if (first == '#' || first == '&') return;
+  // From planar2 to interleaved2, slot i gets value i / 2 of plane i % 2.
+  const std::size_t half = values.size() / 2;
+  std::optional<std::size_t> otherwise;
+  for (std::size_t i = 0; i < values.size() && !otherwise; ++i) {
+    const std::size_t from = i % 2 == 0 ? i / 2 : half + i / 2;
+    if (!fuzz::DeclaredAlike(text, values, from, i)) otherwise = from;
   }
   std::string moved;
   try {
     moved = layouts::Convert(text, layouts::Parse("planar2"), layouts::Parse("interleaved2"));
+    fuzz::Check(!otherwise, "a value moved into the place of a value declared otherwise");
+  } catch (const layouts::DeclarationError& error) {
+    fuzz::Check(otherwise && error.place().begin == values[*otherwise].begin,
+                std::string("refused as a move into a place declared otherwise: ") + error.what());
+    return;
   } catch (const std::exception& error) {
     fuzz::Fail(std::string("a text that was read was not moved: ") + error.what());
   }
@@ -152,8 +159,9 @@ std::string Number(FuzzedDataProvider& data, bool assembler, bool z80, int bits)
 }
 
 // Assembler of `lines` lines of data and others; `expected` gets the
-// numbers' texts and widths.
-std::string DrawAssembler(FuzzedDataProvider& data, std::vector<std::pair<std::string, int>>& expected) {
+// numbers' texts and widths, `directives` their directives as written.
+std::string DrawAssembler(FuzzedDataProvider& data, std::vector<std::pair<std::string, int>>& expected,
+                          std::vector<std::string_view>& directives) {
   struct Directive {
     std::string_view name;
     int bits;
@@ -186,6 +194,7 @@ std::string DrawAssembler(FuzzedDataProvider& data, std::vector<std::pair<std::s
         if (i > 0) text += data.ConsumeBool() ? "," : ", ";
         const std::string number = Number(data, true, directive.z80, directive.bits);
         expected.emplace_back(number, directive.bits);
+        directives.emplace_back(directive.name);
         text += number;
       }
     }
@@ -230,7 +239,10 @@ std::string DrawC(FuzzedDataProvider& data, std::vector<std::pair<std::string, i
 void CheckDrawn(FuzzedDataProvider& data) {
   std::vector<std::pair<std::string, int>> expected;
   const bool assembler = data.ConsumeBool();
-  const std::string text = assembler ? DrawAssembler(data, expected) : DrawC(data, expected);
+  std::vector<std::string_view> directives;  // none in C
+  const std::string text =
+      assembler ? DrawAssembler(data, expected, directives) : DrawC(data, expected);
+  directives.resize(expected.size());
   // Without a data line, assembler is no assembler: its ";" is no comment.
   if (assembler && expected.empty()) return;
   const std::optional<ValueIndex> values = Read(text);
@@ -241,6 +253,16 @@ void CheckDrawn(FuzzedDataProvider& data) {
     fuzz::Check(text.substr(value.begin, value.end - value.begin) == expected[i].first,
                 "a value read as other text");
     fuzz::Check(values->declared_bits(i) == expected[i].second, "a value read at another width");
+    // The directive is written where the run of lines of its kind starts:
+    // the same word in any letter case.
+    const conversions::Value directive = values->directive(i);
+    const std::string_view written = std::string_view(text).substr(directive.begin, directive.end - directive.begin);
+    const auto folded = [](std::string_view word) {
+      std::string lower(word);
+      for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+      return lower;
+    };
+    fuzz::Check(folded(written) == folded(directives[i]), "a value read after another directive");
     std::uint64_t number = 0;
     fuzz::Check(conversions::NumberOf(expected[i].first, number), "a drawn number read as none");
   }

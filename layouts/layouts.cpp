@@ -218,6 +218,101 @@ std::uint64_t FillUnit(const Layout& layout) {
   return layout.rows() > 0 ? unit * layout.rows() : unit;
 }
 
+// The walkers of each plane of `from` over `source`, its order of the
+// values: plane by plane, the positions of the plane's values in the order
+// of their indices, which is the order a target order asks for them in.
+void MakeSources(const Layout& from, const Order& source, PositionWalker (&sources)[kMask + 1]) {
+  for (const Plane plane : from.planes()) {
+    const std::size_t first = source.PositionOf({plane, 0});
+    const std::size_t stride =  // from one block of the plane to the next
+        source.rows() > 1 ? source.PositionOf({plane, source.block()}) - first : 0;
+    sources[plane] = PositionWalker(first, stride, source.rows(), source.block(),
+                                    source.size() / source.tiles());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Values declared otherwise
+
+// The array that holds value i.
+const conversions::Array& ArrayOf(const conversions::ValueIndex& values, std::size_t i) {
+  const std::vector<conversions::Array>& arrays = values.arrays();
+  const auto after = std::upper_bound(
+      arrays.begin(), arrays.end(), i,
+      [](std::size_t index, const conversions::Array& array) { return index < array.first; });
+  return *std::prev(after);
+}
+
+// What declares value i, as written, white space made one space: its
+// directive in assembler, its array's element type in C.
+std::string DeclarationOf(std::string_view text, const conversions::ValueIndex& values,
+                          std::size_t i) {
+  conversions::Value at = values.directive(i);
+  if (at.end == at.begin) {
+    const conversions::Array& array = ArrayOf(values, i);
+    at = {array.type_begin, array.type_end};
+  }
+  std::string words;
+  for (const char c : text.substr(at.begin, at.end - at.begin)) {
+    if (!IsSpace(c)) {
+      words += c;
+    } else if (!words.empty() && words.back() != ' ') {
+      words += ' ';
+    }
+  }
+  return words;
+}
+
+// `array "b" (line 2, const unsigned short)`, or for an array without a
+// name `the array on line 2 (short)`; `declaration` what declares the value.
+std::string ArrayNamed(std::string_view text, const conversions::Array& array,
+                       const std::string& declaration) {
+  const std::size_t line = conversions::Locate(text, array.begin, array.begin).begin.line;
+  const std::string shown =
+      declaration.empty() ? "no element type" : conversions::Excerpt(declaration);
+  if (array.name_end == array.name_begin) {
+    return "the array on line " + std::to_string(line) + " (" + shown + ")";
+  }
+  return "array " + Quoted(text.substr(array.name_begin, array.name_end - array.name_begin)) +
+         " (line " + std::to_string(line) + ", " + shown + ")";
+}
+
+// Refuses a conversion that moves the value at position `from` of the text
+// into the place of the value at position `into`, declared otherwise.
+[[noreturn]] void RefuseMove(std::string_view text, const conversions::ValueIndex& values,
+                             std::size_t from, std::size_t into) {
+  const conversions::Value moved = values[from];
+  const bool assembler = values.syntax() == conversions::Syntax::kAssembler;
+  const conversions::Array& source = ArrayOf(values, from);
+  const conversions::Array& target = ArrayOf(values, into);
+  const std::string value = "Value " + std::to_string(from + 1) + " (" +
+                            conversions::Excerpt(text.substr(moved.begin, moved.end - moved.begin)) +
+                            ")";
+  const Place place{conversions::Input::kText, moved.begin, moved.end};
+  if (source == target) {
+    // Two lines of one array of assembler, after two directives.
+    const std::size_t line = conversions::Locate(text, source.begin, source.begin).begin.line;
+    const std::string array =
+        source.name_end == source.name_begin
+            ? "of the array on line " + std::to_string(line)
+            : "of array " +
+                  Quoted(text.substr(source.name_begin, source.name_end - source.name_begin)) +
+                  " (line " + std::to_string(line) + ")";
+    throw DeclarationError(value + " " + array + " would move from a line of " +
+                               Quoted(DeclarationOf(text, values, from)) + " to one of " +
+                               Quoted(DeclarationOf(text, values, into)),
+                           "write the array with one directive, or give the lines of each "
+                           "directive a label of their own",
+                           place, false);
+  }
+  const std::string declaration = assembler ? "directive" : "element type";
+  throw DeclarationError(
+      value + " of " + ArrayNamed(text, source, DeclarationOf(text, values, from)) +
+          " would move into " + ArrayNamed(text, target, DeclarationOf(text, values, into)) +
+          ", whose " + declaration + " differs",
+      "convert each array on its own, or only arrays of one " + declaration, place, true);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -380,13 +475,14 @@ Slot SlotWalker::Next() {
 // ---------------------------------------------------------------------------
 // Converting and splitting
 
-std::string Convert(std::string_view text, const Layout& from, const Layout& to) {
+std::string Convert(std::string_view text, const Layout& from, const Layout& to,
+                    const conversions::ArrayChoice& arrays) {
   if (from.planes() != to.planes()) {
     throw LayoutError(from.name() + " has " + PlaneList(from.planes()) +
                       ", but " + to.name() + " has " + PlaneList(to.planes()) +
                       "; both layouts need the same planes.");
   }
-  const auto values = conversions::FindValues(text);
+  const auto values = conversions::FindValues(text, conversions::Input::kText, arrays);
   const std::size_t count = values.size();
   const auto place_of = [&values](std::size_t i) {
     return Place{conversions::Input::kText, values[i].begin, values[i].end};
@@ -400,12 +496,17 @@ std::string Convert(std::string_view text, const Layout& from, const Layout& to)
   const Order source(from, count);
   const Order target(to, count);
   PositionWalker sources[kMask + 1];
-  for (const Plane plane : from.planes()) {
-    const std::size_t first = source.PositionOf({plane, 0});
-    const std::size_t stride =  // from one block of the plane to the next
-        source.rows() > 1 ? source.PositionOf({plane, source.block()}) - first : 0;
-    sources[plane] = PositionWalker(first, stride, source.rows(), source.block(),
-                                    source.size() / source.tiles());
+  MakeSources(from, source, sources);
+  if (!values.one_declaration()) {
+    // Every move is checked before any is made: a value goes only where a
+    // value declared alike was.
+    PositionWalker check[kMask + 1];
+    MakeSources(from, source, check);
+    SlotWalker slots(target);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t moved = check[slots.Next().plane].Next();
+      if (!values.declared_alike(moved, i)) RefuseMove(text, values, moved, i);
+    }
   }
 
   // The result is as long as the text. It starts as a copy, so that text
@@ -466,8 +567,8 @@ std::string Convert(std::string_view text, const Layout& from, const Layout& to)
   return result;
 }
 
-std::string Split(std::string_view text) {
-  const auto values = conversions::FindValues(text);
+std::string Split(std::string_view text, const conversions::ArrayChoice& arrays) {
+  const auto values = conversions::FindValues(text, conversions::Input::kText, arrays);
   if (values.empty()) return std::string(text);
 
   std::size_t separator_end = values[0].end;

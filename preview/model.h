@@ -43,9 +43,11 @@ struct Numbers {
   int bits = 0;  // the options' bits, or the default from the widest value
 };
 
-// Finds and reads the values of `text`, with the refusals that Draw lists
-// for values (FindValues's, no values, not hexadecimal, too wide).
-Numbers ReadNumbers(std::string_view text, const Options& options);
+// Finds and reads the values of the arrays `arrays` chooses in `text`, with
+// the refusals that Draw lists for values (FindValues's, no values, not
+// hexadecimal, too wide).
+Numbers ReadNumbers(std::string_view text, const Options& options,
+                    const conversions::ArrayChoice& arrays = {});
 
 // "Value 3 (0xefgh)", for the start of a sentence; `index` from 0.
 std::string NameOf(std::string_view text, std::size_t index,

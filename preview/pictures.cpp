@@ -430,10 +430,10 @@ struct RepaintTarget::Read {
 };
 
 RepaintTarget::RepaintTarget(std::string_view text, const layouts::Layout& layout,
-                             const Options& options)
+                             const Options& options, const conversions::ArrayChoice& arrays)
     : text_(text) {
   model::CheckOptions(options);
-  model::Numbers numbers = model::ReadNumbers(text, options);
+  model::Numbers numbers = model::ReadNumbers(text, options, arrays);
   const model::Geometry geometry = model::Arrange(numbers.values, layout, numbers.bits,
                                                   options.width);
   read_ = std::make_unique<const Read>(Read{layout, options, std::move(numbers), geometry});
@@ -456,8 +456,8 @@ void RepaintTarget::CheckSize(std::size_t width, std::size_t height) const {
 }
 
 std::string Repaint(std::string_view text, const Image& picture, const layouts::Layout& layout,
-                    const Options& options) {
-  return RepaintTarget(text, layout, options).Repaint(picture);
+                    const Options& options, const conversions::ArrayChoice& arrays) {
+  return RepaintTarget(text, layout, options, arrays).Repaint(picture);
 }
 
 std::string RepaintTarget::Repaint(const Image& picture) const {

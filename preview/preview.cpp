@@ -123,10 +123,11 @@ void CheckOptions(const Options& options) {
   }
 }
 
-Numbers ReadNumbers(std::string_view text, const Options& options) {
+Numbers ReadNumbers(std::string_view text, const Options& options,
+                    const conversions::ArrayChoice& arrays) {
   Numbers out;
   try {
-    out.values = conversions::FindValues(text, Input::kText);
+    out.values = conversions::FindValues(text, Input::kText, arrays);
   } catch (const conversions::ConversionError& error) {
     throw PreviewError(error.what(), error.place());
   }
@@ -273,9 +274,10 @@ int DefaultWidth(const layouts::Layout& layout, std::size_t tiles) {
   return width;
 }
 
-Image Draw(std::string_view text, const layouts::Layout& layout, const Options& options) {
+Image Draw(std::string_view text, const layouts::Layout& layout, const Options& options,
+           const conversions::ArrayChoice& arrays) {
   model::CheckOptions(options);
-  const model::Numbers read = model::ReadNumbers(text, options);
+  const model::Numbers read = model::ReadNumbers(text, options, arrays);
   const model::Geometry geometry = model::Arrange(read.values, layout, read.bits, options.width);
   const model::PlaneBits planes = model::BitsOf(layout, options.low_plane);
 

@@ -56,6 +56,11 @@ class NotShown : public std::runtime_error {
 
 Outcome outcome;
 
+// The arrays of its text that the next conversion, drawing or repainting
+// takes: every one, or the one spriteconv_choose_array chose. The page's
+// API chooses for each call and chooses all again after it.
+conversions::ArrayChoice chosen_arrays;
+
 std::string_view View(const char* data, std::size_t size) {
   return {data, size};
 }
@@ -172,7 +177,15 @@ int spriteconv_convert_layout(const char* text, std::size_t size,
     const layouts::Layout from_layout = layouts::Parse(View(from, from_size));
     outcome.box = kToBox;
     const layouts::Layout to_layout = layouts::Parse(View(to, to_size));
-    SetResult(layouts::Convert(View(text, size), from_layout, to_layout));
+    // Layouts of different planes are refused by Convert, To at fault.
+    try {
+      SetResult(layouts::Convert(View(text, size), from_layout, to_layout, chosen_arrays));
+    } catch (const layouts::DeclarationError& error) {
+      if (!error.between_arrays()) throw;
+      throw conversions::ConversionError(
+          error.reason() + "; " + error.advice() + " (choose one in the Array list).",
+          error.place());
+    }
     outcome.box = kNoBox;
   });
 }
@@ -180,7 +193,7 @@ int spriteconv_convert_layout(const char* text, std::size_t size,
 // Every value of `text` split in two.
 int spriteconv_split(const char* text, std::size_t size) {
   return Run({View(text, size)},
-             [&] { SetResult(layouts::Split(View(text, size))); });
+             [&] { SetResult(layouts::Split(View(text, size), chosen_arrays)); });
 }
 
 // The layout that a text in `layout` (a preset's name or a pattern) is in once
@@ -205,7 +218,7 @@ int spriteconv_draw(const char* text, std::size_t size, const char* layout,
     const layouts::Layout drawn_in = PreviewLayout(layout, layout_size);
     outcome.image = preview::Draw(
         View(text, size), drawn_in,
-        PreviewOptions(bits, width, low_plane_second, mask_opaque, lsb_first));
+        PreviewOptions(bits, width, low_plane_second, mask_opaque, lsb_first), chosen_arrays);
     const preview::Image& image = outcome.image;
     const preview::Fit fit = preview::FitOnScreen(image.width, image.height, zoom);
     if (fit.zoom == 0) throw NotShown(fit.sentence);
@@ -239,7 +252,8 @@ int spriteconv_repaint(const char* text, std::size_t size, const char* layout,
         preview::ImageFromRgba({rgba, rgba_size}, width, height, drawn_in);
     SetResult(preview::Repaint(
         View(text, size), picture, drawn_in,
-        PreviewOptions(bits, tiles_per_row, low_plane_second, mask_opaque, lsb_first)));
+        PreviewOptions(bits, tiles_per_row, low_plane_second, mask_opaque, lsb_first),
+        chosen_arrays));
   });
 }
 
@@ -265,8 +279,51 @@ int spriteconv_check_picture(const char* text, std::size_t size, const char* lay
                                                          : static_cast<std::uint64_t>(file_size));
     preview::RepaintTarget(
         View(text, size), drawn_in,
-        PreviewOptions(bits, tiles_per_row, low_plane_second, mask_opaque, lsb_first))
+        PreviewOptions(bits, tiles_per_row, low_plane_second, mask_opaque, lsb_first),
+        chosen_arrays)
         .CheckSize(header.width, header.height);
+  });
+}
+
+// Chooses the arrays that the next calls take: array `number` alone (from 0,
+// as spriteconv_list_arrays lists them), or every one where it is -1.
+void spriteconv_choose_array(int number) {
+  chosen_arrays = number < 0 ? conversions::ArrayChoice{}
+                             : conversions::ArrayChoice::Only({static_cast<std::size_t>(number)});
+}
+
+// The arrays of `text`, as UTF-8 in the text of the outcome, a line each:
+// its name, the line it starts on, its element type or directive (white
+// space made one space) and its count of values, then 1 where it would be
+// refused and 0 where not, each field ended by a tab. A text refused as a
+// whole lists none, and is kRefused with its sentence.
+int spriteconv_list_arrays(const char* text, std::size_t size) {
+  return Run({View(text, size)}, [&] {
+    const std::string_view whole = View(text, size);
+    const std::vector<conversions::ListedArray> arrays = conversions::ListArrays(whole);
+    std::vector<std::size_t> begins;
+    for (const conversions::ListedArray& listed : arrays) begins.push_back(listed.array.begin);
+    const std::vector<conversions::Position> starts = conversions::Positions(whole, begins);
+    std::string lines;
+    for (std::size_t k = 0; k < arrays.size(); ++k) {
+      const conversions::ListedArray& listed = arrays[k];
+      const conversions::Array& array = listed.array;
+      std::string type;
+      for (const char c : whole.substr(array.type_begin, array.type_end - array.type_begin)) {
+        const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+        if (!space) {
+          type += c;
+        } else if (!type.empty() && type.back() != ' ') {
+          type += ' ';
+        }
+      }
+      if (!type.empty() && type.back() == ' ') type.pop_back();
+      lines.append(whole.substr(array.name_begin, array.name_end - array.name_begin)).append("\t");
+      lines += std::to_string(starts[k].line);
+      lines.append("\t").append(type).append("\t").append(std::to_string(array.count));
+      lines.append(listed.fault.empty() ? "\t0\t\n" : "\t1\t\n");
+    }
+    outcome.text = std::move(lines);
   });
 }
 

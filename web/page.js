@@ -273,8 +273,66 @@
     event.preventDefault();
     const source = layoutSource();
     const to = $('LayoutTo').value;
-    convert(layoutSection, (a) => a.convertLayout($(source).value, $('LayoutFrom').value, to),
-      to, source);
+    convert(layoutSection, (a) => {
+      // The arrays of the text as it is now, even within a pause in typing.
+      clearTimeout(relistTimer);
+      listArrays('LayoutArray', $(source).value);
+      return a.convertLayout($(source).value, $('LayoutFrom').value, to,
+        chosenArray('LayoutArray'));
+    }, to, source);
+  }
+
+  // ---- Arrays ----
+
+  // Lists the arrays of `text` in the select `id`: all of them as one
+  // sprite, then each with its line, type and values, as the window's Array
+  // box lists them. The array chosen stays chosen where the text still has
+  // it (by its name, or by its number for one without a name); otherwise
+  // all are chosen again.
+  function listArrays(id, text) {
+    const select = $(id);
+    const chosen = select.dataset.chosen ?? '';
+    const arrays = api.listArrays(text);
+    const names = arrays.map((array) => array.name);
+    const entries = [['', 'All arrays, as one sprite']];
+    arrays.forEach((array, i) => {
+      const facts = [`line ${array.line}`];
+      if (array.type) facts.push(array.type);
+      facts.push(array.values === 1 ? '1 value' : `${array.values} values`);
+      if (array.refused) facts.push('refused');
+      // A name that two arrays have (in two branches of an #if) is no key.
+      const named = array.name && names.indexOf(array.name) === names.lastIndexOf(array.name);
+      entries.push([named ? array.name : `#${i + 1}`,
+        `${array.name || `array ${i + 1}`}: ${facts.join(', ')}`]);
+    });
+    const shown = [...select.options].map((o) => [o.value, o.textContent]);
+    if (JSON.stringify(shown) !== JSON.stringify(entries)) {
+      select.replaceChildren(...entries.map(([value, label]) => new Option(label, value)));
+    }
+    const kept = entries.some(([value]) => value === chosen) ? chosen : '';
+    select.value = kept;
+    select.dataset.chosen = kept;
+  }
+
+  // The number of the array chosen in the select `id`, from 0, or undefined
+  // for all of them.
+  function chosenArray(id) {
+    const index = $(id).selectedIndex;
+    return index > 0 ? index - 1 : undefined;
+  }
+
+  // A person chose an array: it stays chosen while the text has it.
+  function onArrayChange(event) {
+    event.target.dataset.chosen = event.target.value;
+  }
+
+  let relistTimer = 0;
+  // Lists the layout section's arrays again a moment after its field changes.
+  function relistAfterTyping() {
+    clearTimeout(relistTimer);
+    relistTimer = setTimeout(() => {
+      if (api) listArrays('LayoutArray', $(layoutSource()).value);
+    }, 300);
   }
 
   // The layout a field's text is in, as far as the page knows: the
@@ -293,7 +351,11 @@
     const layout = api.splitLayout(layoutOf(source)) ?? api.planesLayouts[0];
     const drawn = shownImage && $('PreviewSource').value === source ? shownImage.bits : 0;
     const bits = drawn > 0 && drawn % 2 === 0 ? drawn / 2 : null;
-    convert(layoutSection, (a) => a.split($(source).value), layout, source, bits);
+    convert(layoutSection, (a) => {
+      clearTimeout(relistTimer);
+      listArrays('LayoutArray', $(source).value);
+      return a.split($(source).value, chosenArray('LayoutArray'));
+    }, layout, source, bits);
   }
 
   // A layout that can't be used: said under the section, with the focus on
@@ -384,6 +446,7 @@
     }
     return {
       layout: $('PreviewLayout').value,
+      array: chosenArray('PreviewArray'),
       bits,
       width,
       lowPlane: $('LowPlane').value,
@@ -396,9 +459,11 @@
     clearTimeout(redrawTimer);
     if (!api) return;
     $('PreviewLayout').removeAttribute('aria-invalid');
+    const text = $($('PreviewSource').value).value;
+    listArrays('PreviewArray', text);
     const options = previewOptions();
     if (options.sentence) return showPreviewMessage(options.sentence);
-    const image = api.draw($($('PreviewSource').value).value, options, Number($('Zoom').value));
+    const image = api.draw(text, options, Number($('Zoom').value));
     if (image.sentence !== undefined) {
       showPreviewMessage(image.sentence);
       if (image.box) $('PreviewLayout').setAttribute('aria-invalid', 'true');
@@ -501,6 +566,7 @@
     const head = await headOf(file);
     let early = {};
     if (await ready) {
+      listArrays('PreviewArray', $(source).value);
       const options = previewOptions();
       early = options.sentence !== undefined
         ? options : api.checkPicture($(source).value, head, file.size, options);
@@ -584,6 +650,7 @@
   function onFieldInput(event) {
     if (event.target.id === 'Text7') onResultChanged();
     if (event.target.id === $('PreviewSource').value) redrawAfterTyping();
+    if (event.target.id === $('LayoutSource').value) relistAfterTyping();
   }
 
   function onPreviewSourceChange() {
@@ -615,6 +682,10 @@
     $(id).addEventListener('input', onFieldInput);
   }
   $('PreviewSource').addEventListener('change', onPreviewSourceChange);
+  $('LayoutSource').addEventListener('change', relistAfterTyping);
+  $('LayoutArray').addEventListener('change', onArrayChange);
+  $('PreviewArray').addEventListener('change', onArrayChange);
+  $('PreviewArray').addEventListener('change', drawPreview);
   $('PreviewLayout').addEventListener('input', redrawAfterTyping);
   $('PreviewLayout').addEventListener('change', drawPreview);
   for (const id of ['LowPlane', 'Mask', 'BitOrder', 'Zoom']) {

@@ -16,6 +16,9 @@
 //       -> {width: 8, height: 1, bits: 8, colours: 4, tilesPerRow: 1,
 //           zoom: 16, pixels, rgba}
 //   api.draw('0x3c', {layout: 'gbc'})  -> {sentence: '...', box: 'layout'}
+//   api.listArrays('pal[] = {1};\nt[] = {0x3c};')
+//       -> [{name: 'pal', line: 1, type: '', values: 1, refused: false}, ...]
+//   api.convertLayout(text, 'nes', 'gb', 1)  // the array listed second alone
 //
 // Every call returns one of those shapes and never throws for anything the
 // module says. A place of a mask short of values is empty (start === end):
@@ -40,6 +43,13 @@
       throw new RangeError(`${name} must be a whole number that a C int holds, not ${number}`);
     }
     return number;
+  }
+
+  // The arrays a call takes, as the module takes them: the number of one
+  // (from 0, as listArrays lists them), or -1 for all of them (undefined or
+  // null).
+  function arrayArgument(array) {
+    return array === undefined || array === null ? -1 : cInt('array', array);
   }
 
   // The preview's options (as draw and repaint take them) as the module
@@ -96,12 +106,14 @@
       return {result: text(), values: values < 0 ? undefined : values};
     }
 
-    // Calls `call` with the strings (or bytes) in the module's memory and
-    // reads its outcome with `done`.
-    function run(strings, call, done) {
+    // Calls `call` with the strings (or bytes) in the module's memory, on
+    // the arrays `array` chooses (all where it is left out), and reads its
+    // outcome with `done`.
+    function run(strings, call, done, array = -1) {
       const copies = [];
       try {
         for (const s of strings) copies.push(put(s));
+        module._spriteconv_choose_array(array);
         const status = call(...copies);
         if (status === kDone) return done();
         const outcome = {sentence: text()};
@@ -125,6 +137,7 @@
         return {sentence: 'There is not enough memory to convert this text.'};
       } finally {
         for (const copy of copies) module._free(copy.pointer);
+        module._spriteconv_choose_array(-1);
         module._spriteconv_clear();
       }
     }
@@ -147,15 +160,37 @@
       // `data` from the layout `from` to the layout `to`, each a name of
       // `presets` or a pattern such as '0;1/8'. A layout that can't be used (no
       // layout, an unknown name, two layouts with different planes) gives a
-      // sentence and the box at fault, 'from' or 'to'.
-      convertLayout(data, from, to) {
+      // sentence and the box at fault, 'from' or 'to'. `array`, where given,
+      // is the number (from 0) of the one array of `data` to convert, as
+      // listArrays lists them; every other byte stays as it was. Without it
+      // every array is one sprite, and a value that would move into an array
+      // declared otherwise is refused.
+      convertLayout(data, from, to, array) {
         return run([data, from, to], (t, f, o) => module._spriteconv_convert_layout(
-          t.pointer, t.size, f.pointer, f.size, o.pointer, o.size), result);
+          t.pointer, t.size, f.pointer, f.size, o.pointer, o.size), result,
+        arrayArgument(array));
       },
 
-      // Every value of `data` split in two: '0xabcd' becomes '0xab,0xcd'.
-      split(data) {
-        return run([data], (t) => module._spriteconv_split(t.pointer, t.size), result);
+      // Every value of `data` split in two: '0xabcd' becomes '0xab,0xcd'; of
+      // array number `array` alone where it is given.
+      split(data, array) {
+        return run([data], (t) => module._spriteconv_split(t.pointer, t.size), result,
+          arrayArgument(array));
+      },
+
+      // The arrays of `data`, in its order: each one's name ('' where it has
+      // none), the line it starts on, its element type or directive ('' where
+      // it has none), its count of values, and whether it would be refused.
+      // A text refused as a whole has none.
+      listArrays(data) {
+        const outcome = run([data], (t) => module._spriteconv_list_arrays(t.pointer, t.size),
+          () => ({lines: text()}));
+        if (outcome.lines === undefined) return [];
+        return outcome.lines.split('\n').filter(Boolean).map((line) => {
+          const [name, number, type, values, refused] = line.split('\t');
+          return {name, line: Number(number), type, values: Number(values),
+            refused: refused === '1'};
+        });
       },
 
       // The layout that a text in `layout` is in once split: '0,1/8/2' for
@@ -192,7 +227,8 @@
       // options: {layout (a name or a pattern; '0' by default), bits (0: from
       // the widest value), width (tiles, or groups, side by side; 0: the
       // default), lowPlane: 'first'|'second', mask: 'transparent'|'opaque',
-      // bitOrder: 'msb'|'lsb'}, each optional. `zoom` is the zoom asked for;
+      // bitOrder: 'msb'|'lsb', array: the number of the one array to draw, as
+      // listArrays lists them}, each optional. `zoom` is the zoom asked for;
       // the image's `zoom` is the one it is shown at, lowered where the
       // picture would be too big, and an image too big to show at all gives
       // the sentence that says so. A layout that can't be used gives its
@@ -218,13 +254,14 @@
             pixels: module.HEAPU16.slice(pixels / 2, pixels / 2 + count),
             rgba: new Uint8ClampedArray(module.HEAPU8.slice(rgba, rgba + 4 * count).buffer),
           };
-        });
+        }, arrayArgument(options.array));
       },
 
       // `data` with its values repainted from `picture` (an ImageData, or
       // {width, height, data} with 4 bytes a pixel, red, green, blue and
       // alpha, not premultiplied), which must be the size of data's preview
-      // with `options` (as draw takes them), each pixel one of its colours.
+      // with `options` (as draw takes them, its array among them), each
+      // pixel one of its colours.
       // `picture.channelBits` is the bits of a channel in the file it was
       // read from (8 where it is not given): more than 8 were rounded on the
       // way to `data`, and the picture is refused. A picture refused says
@@ -238,7 +275,7 @@
           module._spriteconv_repaint(
             t.pointer, t.size, l.pointer, l.size, p.pointer, p.size,
             picture.width, picture.height, channelBits, ...numbers),
-        result);
+        result, arrayArgument(options.array));
       },
 
       // Whether a picture file may be decoded to repaint `data` with
@@ -257,7 +294,7 @@
         return run([data, options.layout ?? '0', head], (t, l, h) =>
           module._spriteconv_check_picture(
             t.pointer, t.size, l.pointer, l.size, h.pointer, h.size, size, ...numbers),
-        () => ({}));
+        () => ({}), arrayArgument(options.array));
       },
 
       // `bytes` (a Uint8Array of a PNG file) as the browser can read them:

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "window/array_box.h"
 #include "window/field_text.h"
 #include "window/layout_choice.h"
 #include "window/refusal.h"
@@ -159,6 +160,9 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         QString::fromStdString(preview::PlanesLayout(count).pattern()),
         planes[count - 1]);
   }
+  arrays_ = new ArrayBox(this);
+  arrays_->setObjectName("arrays");
+  arrays_->setAccessibleName(tr("Arrays to draw"));
   bits_ = MakeNumber("bits", 0, preview::kMaxBits, 0, this);
   // 0 asks the library for the width of the widest value.
   bits_->setSpecialValueText(tr("auto"));
@@ -184,6 +188,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   auto* options = new QFormLayout;
   options->addRow(tr("L&ayout:"), layout_);
+  options->addRow(tr("A&rray:"), arrays_);
   options->addRow(tr("&Bits per value:"), bits_);
   options->addRow(tr("&Groups per row:"), width_);
   options->addRow(tr("&Low plane:"), low_plane_);
@@ -239,6 +244,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(layout_, &QComboBox::activated, this, &PreviewWindow::Option_Changed);
   connect(layout_, &QComboBox::editTextChanged, redraw_timer_,
           qOverload<>(&QTimer::start));
+  connect(arrays_, &QComboBox::activated, this, &PreviewWindow::Option_Changed);
   for (QComboBox* choice : {low_plane_, mask_, bit_order_}) {
     connect(choice, &QComboBox::currentIndexChanged, this,
             &PreviewWindow::Option_Changed);
@@ -326,6 +332,7 @@ QString PreviewWindow::AskFileName(FileRole role) {
 
 std::string PreviewWindow::Repaint(std::string_view text,
                                    const QString& path) const {
+  arrays_->Read(text);
   layouts::Layout chosen;
   try {
     chosen = layout();
@@ -372,7 +379,7 @@ std::string PreviewWindow::Repaint(std::string_view text,
   reader.setAutoTransform(false);
   // The text, whose preview the picture must match in size: a picture of
   // another size is refused by its header, before its pixels are decoded.
-  const preview::RepaintTarget target(text, chosen, options());
+  const preview::RepaintTarget target(text, chosen, options(), arrays_->choice());
   if (const QSize size = reader.size(); size.isValid()) {
     try {
       target.CheckSize(static_cast<std::size_t>(size.width()),
@@ -466,9 +473,10 @@ void PreviewWindow::Redraw() {
     return;
   }
   const std::string text = FieldUtf8(field_->text());
+  arrays_->Read(text);
   QString sentence;
   try {
-    const preview::Image drawn = preview::Draw(text, layout(), options());
+    const preview::Image drawn = preview::Draw(text, layout(), options(), arrays_->choice());
     const preview::Fit fit =
         preview::FitOnScreen(drawn.width, drawn.height, zoom_->value());
     if (fit.zoom == 0) {

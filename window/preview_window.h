@@ -3,7 +3,8 @@
 // While it is hidden it does no work; shown again, it draws what the field
 // holds then.
 // Its controls choose the layout (a name or a pattern, as in the layout
-// window), the preview's options and a zoom; where the text can't be drawn,
+// window), the arrays drawn (all of the field's as one sprite, or one
+// alone), the preview's options and a zoom; where the text can't be drawn,
 // or the layout is none, the reason takes the image's place. "Save image…"
 // writes the picture to a PNG file, one pixel per pixel; "Load image…" asks
 // Form1 to repaint the field's text from a PNG file (Repaint).
@@ -23,6 +24,7 @@
 #include "layouts/layouts.h"
 #include "preview/preview.h"
 
+class ArrayBox;
 class LayoutChoice;
 class QComboBox;
 class QLabel;
@@ -79,7 +81,7 @@ class PreviewWindow : public QWidget {
 
   // `text` with its values repainted (preview::Repaint) from the picture in
   // the file at `path`, read in the layout and with the options that the
-  // controls choose. The picture must have only the preview's colours for
+  // controls choose, into the arrays that the Array box chooses. The picture must have only the preview's colours for
   // that layout (exactly: no colour is rounded) and the size of the text's
   // preview. Throws ChoiceError naming the layout box where it holds no
   // layout, and naming the "Load image…" button for a file that is no
@@ -118,6 +120,7 @@ class PreviewWindow : public QWidget {
   QTimer* redraw_timer_;
 
   LayoutChoice* layout_;
+  ArrayBox* arrays_;
   QSpinBox* bits_;
   QSpinBox* width_;
   QComboBox* low_plane_;

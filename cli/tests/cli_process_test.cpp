@@ -1590,6 +1590,245 @@ TEST_F(CliTest, InPlaceSignalsAndChanges) {
 // A reader that goes away (as "| head -c 20" does) ends the program by
 // SIGPIPE, silently, as it ends cat or grep; where SIGPIPE is ignored, the
 // write fails and the program says so and exits 1.
+// ---------------------------------------------------------------------------
+// Texts of several arrays
+
+// `count` byte values from `first` up, 16 a line.
+std::string ByteLines(std::size_t first, std::size_t count) {
+  std::string lines;
+  for (std::size_t i = 0; i < count; ++i) {
+    char value[8];
+    std::snprintf(value, sizeof value, "0x%02X", static_cast<unsigned>((first + i) & 0xff));
+    lines += i % 16 == 0 ? "  " : "";
+    lines += value;
+    lines += i + 1 == count ? "\n" : i % 16 == 15 ? ",\n" : ",";
+  }
+  return lines;
+}
+
+// A tile designer's export for a colour Game Boy: a palette array of 128
+// values of one byte each, then the tiles (line 28 on), in gb's order.
+const std::string kGbtdExport = Concat(
+    {"/*\n  FORE.C\n\n  Tile Source File.\n\n  Tiles : 0 to 1\n  CGB Palette : 1 Byte per "
+     "entry.\n*/\n\n/* CGBpalette entries. */\nconst unsigned char foreCGB[] =\n{\n",
+     ByteLines(0x40, 128), "};\n\n/* Start of tile array. */\nconst unsigned char fore[] =\n{\n",
+     ByteLines(0, 32), "};\n\n/* End of FORE.C */\n"});
+// NES tiles after a palette of 16 entries, as an example program holds them.
+const std::string kNesTileset = Concat(
+    {"const char palSprites[16]={\n  0x0f,0x17,0x27,0x37,0x0f,0x11,0x21,0x31,\n"
+     "  0x0f,0x15,0x25,0x35,0x0f,0x19,0x29,0x39\n};\n\n"
+     "const unsigned char TILESET[8*4] = {\n",
+     ByteLines(0x80, 32), "};\n"});
+// An array of char beside one of short: row 2's two planes, once.
+const std::string kCharAndShort =
+    "const unsigned char a[] = {0x01,0x02};\nconst unsigned short b[] = {0x0304,0x0506};\n";
+// Assembler: data before the first label, then two labels.
+const std::string kAssemblerArrays =
+    "\t.byte $01,$02,$03,$04\nPlayer:\n\t.byte $11,$22 ; top\n\t.byte $33,$44\n"
+    "Enemy:\n\t.word $5555,$6666\n";
+
+std::string Converted(std::string_view text, std::string_view from, std::string_view to,
+                      std::vector<std::size_t> arrays) {
+  std::string result = layouts::Convert(text, layouts::Parse(from), layouts::Parse(to),
+                                        conversions::ArrayChoice::Only(std::move(arrays)));
+  if (!result.ends_with('\n')) result += '\n';
+  return result;
+}
+
+std::vector<Case> ArrayCases() {
+  const std::string each_tile =
+      Converted(Converted(kGbtdExport, "gb", "nes", {0}), "gb", "nes", {1});
+  const std::string short_refused =
+      "<stdin>:2:29: Value 3 (0x0304) of array \"b\" (line 2, const unsigned short) would move "
+      "into array \"a\" (line 1, const unsigned char), whose element type differs; convert "
+      "each array on its own, or only arrays of one element type (--each-array, --array "
+      "NAME).\n";
+  const std::string assembler_names =
+      "; its arrays are named 'Player' and 'Enemy', and numbered 1 to 3 as 'spriteconv-cli "
+      "arrays' lists them\n";
+  return {
+      // The tiles alone convert; the palette stays as it was.
+      {"TilesBesideAPalette", {"convert", "--from", "gb", "--to", "nes", "--array", "fore",
+                               "fore.c"},
+       {{"fore.c", kGbtdExport}}, "", 0, Exactly(Converted(kGbtdExport, "gb", "nes", {1})),
+       Exactly("")},
+      {"TheTilesByNumber", {"convert", "--from", "gb", "--to", "nes", "--array=2", "fore.c"},
+       {{"fore.c", kGbtdExport}}, "", 0, Exactly(Converted(kGbtdExport, "gb", "nes", {1})),
+       Exactly("")},
+      // Without --array the text is one sprite, as it always was.
+      {"WithoutArraysOneSprite", {"convert", "--from", "gb", "--to", "nes", "fore.c"},
+       {{"fore.c", kGbtdExport}}, "", 0, Exactly(Convert(kGbtdExport, "gb", "nes")), Exactly("")},
+      {"EachArrayOnItsOwn", {"convert", "--from", "gb", "--to", "nes", "--each-array", "fore.c"},
+       {{"fore.c", kGbtdExport}}, "", 0, Exactly(each_tile), Exactly("")},
+      {"TheTilesBesidePalSprites",
+       {"convert", "--from", "nes", "--to", "gb", "--array", "TILESET", "tileset1.c"},
+       {{"tileset1.c", kNesTileset}}, "", 0, Exactly(Converted(kNesTileset, "nes", "gb", {1})),
+       Exactly("")},
+      // A short value would land in a char array: refused, pointing to the
+      // options; each array on its own converts.
+      {"AShortIntoACharArray", {"convert", "--from", "interleaved2", "--to", "planar2"}, {},
+       kCharAndShort, 1, Exactly(""), Exactly(short_refused)},
+      {"TheTwoArraysChosenAreOneSprite",
+       {"convert", "--from", "interleaved2", "--to", "planar2", "--array", "b", "--array", "a"},
+       {}, kCharAndShort, 1, Exactly(""), Exactly(short_refused)},
+      {"TheShortArrayAlone",
+       {"convert", "--from", "interleaved2", "--to", "planar2", "--array", "b"}, {},
+       kCharAndShort, 0, Exactly(kCharAndShort), Exactly("")},
+      {"EachOfCharAndShort",
+       {"convert", "--from", "interleaved2", "--to", "planar2", "--each-array"}, {},
+       kCharAndShort, 0, Exactly(kCharAndShort), Exactly("")},
+      // Assembler: labels name arrays; the data before the first has none.
+      {"AssemblerByLabel",
+       {"convert", "--from", "planar2", "--to", "interleaved2", "--array", "Player", "s.asm"},
+       {{"s.asm", kAssemblerArrays}}, "", 0,
+       Exactly("\t.byte $01,$02,$03,$04\nPlayer:\n\t.byte $11,$33 ; top\n\t.byte $22,$44\n"
+               "Enemy:\n\t.word $5555,$6666\n"),
+       Exactly("")},
+      {"AssemblerEachArray", {"convert", "--from", "planar2", "--to", "interleaved2",
+                              "--each-array", "s.asm"},
+       {{"s.asm", kAssemblerArrays}}, "", 0,
+       Exactly("\t.byte $01,$03,$02,$04\nPlayer:\n\t.byte $11,$33 ; top\n\t.byte $22,$44\n"
+               "Enemy:\n\t.word $5555,$6666\n"),
+       Exactly("")},
+      {"AssemblerTwoWidths", {"convert", "--from", "planar2", "--to", "interleaved2",
+                              "--array", "2", "--array", "Enemy", "s.asm"},
+       {{"s.asm", kAssemblerArrays}}, "", 1, Exactly(""),
+       Exactly("s.asm:6:8: Value 5 ($5555) of array \"Enemy\" (line 5, .word) would move into "
+               "array \"Player\" (line 2, .byte), whose directive differs; convert each array "
+               "on its own, or only arrays of one directive (--each-array, --array NAME).\n")},
+      // A refusal of one array on its own names it.
+      {"EachArrayRefusalNamesTheArray",
+       {"convert", "--from", "nes", "--to", "gb", "--each-array", "-"}, {},
+       "tiles[] = {\n" + ByteLines(0, 16) + "};\npal[] = {0x0f,0x30,0x10};\n", 1, Exactly(""),
+       Exactly("<stdin>:4:10: In array \"pal\": 3 values don't fill whole tiles of 16 (nes): "
+               "values 1 to 3 are left over.\n")},
+      {"SplitTheArrayChosen", {"split", "--array", "b"}, {}, kCharAndShort, 0,
+       Exactly("const unsigned char a[] = {0x01,0x02};\n"
+               "const unsigned short b[] = {0x03,0x04,0x05,0x06};\n"),
+       Exactly("")},
+      // A name the text has not is a usage error that lists those it has.
+      {"UnknownName", {"convert", "--from", "nes", "--to", "gb", "--array", "player", "s.asm"},
+       {{"s.asm", kAssemblerArrays}}, "", 2, Exactly(""),
+       Exactly("spriteconv-cli: s.asm has no array 'player'" + assembler_names)},
+      {"UnknownNumber", {"preview", "--array", "4"}, {}, kAssemblerArrays, 2, Exactly(""),
+       Exactly("spriteconv-cli: <stdin> has no array 4" + assembler_names)},
+      // The list.
+      {"Arrays", {"arrays", "s.asm"}, {{"s.asm", kAssemblerArrays}}, "", 0,
+       Exactly("1  -       line 1  .byte  4 values\n"
+               "2  Player  line 2  .byte  4 values\n"
+               "3  Enemy   line 5  .word  2 values\n"),
+       Exactly("")},
+      {"ArraysOfAnExport", {"arrays"}, {}, kGbtdExport, 0,
+       Exactly("1  foreCGB  line 11  const unsigned char  128 values\n"
+               "2  fore     line 24  const unsigned char  32 values\n"),
+       Exactly("")},
+      {"ArraysWithAFault", {"arrays", "-"}, {}, "a[] = {1};\nb[] = {W, 2};\n", 0,
+       Exactly("1  a  line 1  -  1 value\n"
+               "2  b  line 2  -  1 value  refused at 2:8: \"W\" stands among the numbers of "
+               "array \"b\" and is no number: values are read as written numbers, not names or "
+               "expressions, which only the compiler can work out.\n"),
+       Exactly("")},
+      {"ArraysOfARefusedText", {"arrays"}, {}, "a[] = {1};\n/* open", 1, Exactly(""),
+       Exactly(Refusal("<stdin>:2:1", [] { conversions::ListArrays("a[] = {1};\n/* open"); }))},
+      // The preview of each array, under its name.
+      {"PreviewEachArray", {"preview", "--each-array", "s.asm"}, {{"s.asm", kAssemblerArrays}}, "",
+       0,
+       Exactly("array 1 (line 1)\n"
+               "      ▄▀\n"
+               "     ▄▀▀\n"
+               "\n"
+               "Player (line 2)\n"
+               "  ▄▀  ▄▀\n"
+               " ▄▀▀ ▄▀▀\n"
+               "\n"
+               "Enemy (line 5)\n"
+               " █▄▀ █▄▀ █▄▀ █▄▀\n"),
+       Exactly("")},
+      {"PreviewTwoArraysAsOne", {"preview", "--array", "1", "--array", "Player", "s.asm"},
+       {{"s.asm", kAssemblerArrays}}, "", 0,
+       Exactly("      ▄▀\n     ▄▀▀\n  ▄▀  ▄▀\n ▄▀▀ ▄▀▀\n"), Exactly("")},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrays, CliCaseTest, testing::ValuesIn(ArrayCases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// With --each-array, a PNG holds each array's picture below the one before,
+// 8 transparent rows apart, and repaint takes such a picture back: an
+// edited pixel changes the digits of its own array alone.
+TEST_F(CliTest, EachArrayAsAPictureAndBack) {
+  WriteFile(dir_ / "s.asm", kAssemblerArrays);
+  const Outcome exported =
+      RunProgram(dir_, {"preview", "--each-array", "-o", "all.png", "s.asm"}, "");
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  Png png;
+  ASSERT_TRUE(ReadPng(ReadFile(dir_ / "all.png"), png));
+  // 8 x 4, 8 x 4 and 16 x 2 pixels.
+  ASSERT_EQ(png.width, 16u);
+  ASSERT_EQ(png.height, 4 + 8 + 4 + 8 + 2u);
+  const auto alpha = [&png](std::size_t x, std::size_t y) { return png.rgba[(y * 16 + x) * 4 + 3]; };
+  for (std::size_t y = 0; y < png.height; ++y) {
+    for (std::size_t x = 0; x < png.width; ++x) {
+      const bool drawn = (y < 4 && x < 8) || (y >= 12 && y < 16 && x < 8) || y >= 24;
+      ASSERT_EQ(alpha(x, y), drawn ? 255 : 0) << x << ", " << y;
+    }
+  }
+  const Outcome back = RunProgram(dir_, {"repaint", "--each-array", "s.asm", "all.png"}, "");
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(Matches(back.out, Exactly(kAssemblerArrays)));
+
+  // Player's top left pixel black: bit 7 of its first value, $11.
+  Png edited = png;
+  std::fill_n(&edited.rgba[(12 * 16 + 0) * 4], 3, 0);
+  WriteFile(dir_ / "edited.png", RgbaPng(edited));
+  std::string expected = kAssemblerArrays;
+  expected.replace(expected.find("$11"), 3, "$91");
+  const Outcome repainted =
+      RunProgram(dir_, {"repaint", "-i", "--each-array", "s.asm", "edited.png"}, "");
+  EXPECT_EQ(repainted.status, 0) << repainted.err;
+  EXPECT_TRUE(Matches(ReadFile(dir_ / "s.asm"), Exactly(expected)));
+
+  // A pixel painted between the pictures would be lost: refused.
+  WriteFile(dir_ / "s.asm", kAssemblerArrays);
+  Png between = png;
+  std::fill_n(&between.rgba[(5 * 16 + 2) * 4], 4, 255);
+  WriteFile(dir_ / "between.png", RgbaPng(between));
+  const Outcome refused =
+      RunProgram(dir_, {"repaint", "--each-array", "s.asm", "between.png"}, "");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "between.png: 2, 5: The pixel stands beside the arrays' pictures, where no value is "
+            "drawn, and is not transparent; leave every pixel there transparent.\n");
+  // A picture of one array is no picture of each.
+  const Outcome one = RunProgram(dir_, {"preview", "--array", "Enemy", "-o", "one.png", "s.asm"}, "");
+  ASSERT_EQ(one.status, 0) << one.err;
+  const Outcome other = RunProgram(dir_, {"repaint", "--each-array", "s.asm", "one.png"}, "");
+  EXPECT_EQ(other.status, 1);
+  EXPECT_EQ(other.err,
+            "one.png: The picture is 16 × 2 pixels, but the previews of the arrays, one below the "
+            "other 8 rows apart, are 16 × 26 pixels.\n");
+  const Outcome enemy =
+      RunProgram(dir_, {"repaint", "--array", "Enemy", "s.asm", "one.png"}, "");
+  EXPECT_EQ(enemy.status, 0) << enemy.err;
+  EXPECT_TRUE(Matches(enemy.out, Exactly(kAssemblerArrays)));
+}
+
+// With -i and several files, a file without the array named is left as it
+// was and the others are converted; the exit status is a usage error's.
+TEST_F(CliTest, ArraysOfSeveralFilesInPlace) {
+  WriteFile(dir_ / "a.c", kGbtdExport);
+  WriteFile(dir_ / "b.c", kNesTileset);
+  const Outcome outcome = RunProgram(
+      dir_, {"convert", "--from", "gb", "--to", "nes", "--array", "fore", "-i", "a.c", "b.c"}, "");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err,
+            "spriteconv-cli: b.c has no array 'fore'; its arrays are named 'palSprites' and "
+            "'TILESET', and numbered 1 to 2 as 'spriteconv-cli arrays' lists them\n");
+  EXPECT_TRUE(Matches(ReadFile(dir_ / "a.c"), Exactly(Converted(kGbtdExport, "gb", "nes", {1}))));
+  EXPECT_TRUE(Matches(ReadFile(dir_ / "b.c"), Exactly(kNesTileset)));
+}
+
 TEST_F(CliTest, ClosedPipeOnStandardOutput) {
   WriteFile(dir_ / "sprite.h", "0xab,0xcd");
   const std::vector<std::string> args{"join", "sprite.h"};

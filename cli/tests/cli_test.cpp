@@ -235,6 +235,7 @@ TEST(HelpTest, ShowsEveryCommandAndOption) {
             "       spriteconv-cli convert --from A --to B [FILE]\n"
             "       spriteconv-cli split [OPTIONS] [FILE]\n"
             "       spriteconv-cli layouts\n"
+            "       spriteconv-cli arrays [FILE]\n"
             "       spriteconv-cli preview [OPTIONS] [FILE]\n"
             "       spriteconv-cli encode [OPTIONS] IMAGE.png\n"
             "       spriteconv-cli repaint [OPTIONS] FILE IMAGE.png\n"
@@ -255,6 +256,9 @@ TEST(HelpTest, ShowsEveryCommandAndOption) {
         "                    the plane that gives bit 0 of a colour: the lowest\n",
         "\n  --lsb-first       bit 0",
         "\n  --scale N         with -o, draw each pixel N x N, 1 to 64 (default 1)\n",
+        "\nOptions of convert, split, preview and repaint:\n"
+        "  --array NAME      take only the array of that name, or of that number\n",
+        "\n  --each-array      make each array (or each one --array names) a sprite\n",
         "\nOptions of join, interleave, convert, split and repaint:\n"
         "  -i[SUFFIX], --in-place[=SUFFIX]\n"
         "                    write the result into the file it was made from"}) {
@@ -501,6 +505,222 @@ TEST(LayoutsTextTest, ListsEveryPresetInColumns) {
             std::string::npos);
   EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
             std::size(layouts::kPresets));
+}
+
+TEST(ParseArgumentsTest, ReadsTheArraysChosen) {
+  const auto convert = Parse({"convert", "--from=nes", "--to=gb", "--array", "tiles",
+                              "--array=2", "--each-array", "t.h"});
+  const auto* conversion = std::get_if<cli::Conversion>(&convert);
+  ASSERT_NE(conversion, nullptr);
+  EXPECT_EQ(conversion->arrays.names, (std::vector<std::string>{"tiles", "2"}));
+  EXPECT_TRUE(conversion->arrays.each);
+  const auto split = Parse({"split", "--array", "pal", "-i", "t.h"});
+  EXPECT_EQ(std::get<cli::Conversion>(split).arrays.names, std::vector<std::string>{"pal"});
+  EXPECT_TRUE(std::get<cli::Conversion>(Parse({"split"})).arrays.all());
+  const auto preview = Parse({"preview", "--each-array", "t.h"});
+  EXPECT_TRUE(std::get<cli::Preview>(preview).arrays.each);
+  EXPECT_TRUE(std::get<cli::Preview>(preview).arrays.names.empty());
+  const auto repaint = Parse({"repaint", "--array", "1", "t.h", "t.png"});
+  EXPECT_EQ(std::get<cli::Repainting>(repaint).arrays.names, std::vector<std::string>{"1"});
+  const auto arrays = Parse({"arrays", "t.h"});
+  ASSERT_TRUE(std::holds_alternative<cli::ShowArrays>(arrays));
+  EXPECT_EQ(std::get<cli::ShowArrays>(arrays).input, "t.h");
+  EXPECT_EQ(std::get<cli::ShowArrays>(Parse({"arrays"})).input, "-");
+
+  const std::pair<cli::Invocation, std::string> refused[] = {
+      {Parse({"join", "--array", "a"}),
+       "'--array' is an option of 'convert', 'split', 'preview' or 'repaint'"},
+      {Parse({"encode", "--each-array", "a.png"}),
+       "'--each-array' is an option of 'convert', 'split', 'preview' or 'repaint'"},
+      {Parse({"split", "--array="}), "--array needs an array's name or number"},
+      {Parse({"split", "--each-array=yes"}), "--each-array takes no value"},
+      {Parse({"arrays", "a.h", "b.h"}), "too many operands for 'arrays'"},
+  };
+  for (const auto& [invocation, message] : refused) {
+    SCOPED_TRACE(message);
+    const auto* usage = std::get_if<cli::UsageError>(&invocation);
+    ASSERT_NE(usage, nullptr);
+    EXPECT_EQ(usage->message, message);
+  }
+}
+
+// Arrays are chosen by name or by number; a name none has is said with the
+// names the text has.
+TEST(ChooseArraysTest, ByNameOrNumber) {
+  const std::string_view text =
+      "const unsigned char pal[] = {1};\n{0x2};\nTILES[] = {3};\npal[] = {4};";
+  const std::vector<conversions::ListedArray> listed = conversions::ListArrays(text);
+  ASSERT_EQ(listed.size(), 4u);
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::size_t> numbers;
+    std::string unknown;
+  };
+  // Appended, as g++ 12 warns wrongly of "..." + a string.
+  const auto unknown = [](std::string head) {
+    return head.append("; its arrays are named 'pal' and 'TILES', and numbered 1 to 4 as "
+                       "'spriteconv-cli arrays' lists them");
+  };
+  const Case cases[] = {
+      {{}, {0, 1, 2, 3}, ""},
+      {{"TILES"}, {2}, ""},
+      {{"pal"}, {0, 3}, ""},  // a name of two arrays chooses both
+      {{"2", "TILES", "0002"}, {1, 2}, ""},
+      {{"tiles"}, {}, unknown("t.h has no array 'tiles'")},
+      {{"5"}, {}, unknown("t.h has no array 5")},
+      {{"0"}, {}, unknown("t.h has no array 0")},
+      {{"99999999999999999999999"}, {}, unknown("t.h has no array 99999999999999999999999")},
+      {{"a\x1b[2J"}, {}, unknown("t.h has no array 'a\\x1b[2J'")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.empty() ? "none" : c.names.front());
+    const cli::Choice choice = cli::ChooseArrays(text, listed, {c.names, false}, "t.h");
+    EXPECT_EQ(choice.unknown, c.unknown);
+    if (c.unknown.empty()) {
+      EXPECT_EQ(choice.numbers, c.numbers);
+    }
+  }
+  EXPECT_EQ(cli::ChooseArrays("{1};", conversions::ListArrays("{1};"), {{"a"}, false}, "-")
+                .unknown,
+            "- has no array 'a'; its arrays have no names, and are numbered 1 as "
+            "'spriteconv-cli arrays' lists them");
+  EXPECT_EQ(cli::ChooseArrays("", {}, {{"a"}, true}, "<stdin>").unknown,
+            "<stdin> has no array 'a': it has none");
+  // Many names: the first eight.
+  std::string many;
+  for (int i = 0; i < 10; ++i) many.append("a").append(std::to_string(i)).append("[] = {1};\n");
+  EXPECT_EQ(cli::ChooseArrays(many, conversions::ListArrays(many), {{"b"}, false}, "m.h").unknown,
+            "m.h has no array 'b'; its arrays are named 'a0', 'a1', 'a2', 'a3', 'a4', 'a5', "
+            "'a6', 'a7' and 2 more, and numbered 1 to 10 as 'spriteconv-cli arrays' lists them");
+  EXPECT_EQ(cli::ArrayLabel(text, listed, 0), "pal");
+  EXPECT_EQ(cli::ArrayLabel(text, listed, 1), "array 2");
+  EXPECT_EQ(cli::InArray(text, listed, 2), "In array \"TILES\": ");
+  EXPECT_EQ(cli::InArray(text, listed, 1), "In array 2: ");
+}
+
+TEST(ArraysTextTest, ListsEveryArrayInColumns) {
+  EXPECT_EQ(cli::ArraysText("const unsigned\n  char pal[] = {1, 2};\n{0x3};\n"
+                            "static uint8_t tiles[] = {W, 4};\n",
+                            conversions::ListArrays("const unsigned\n  char pal[] = {1, 2};\n"
+                                                    "{0x3};\nstatic uint8_t tiles[] = {W, 4};\n")),
+            "1  pal    line 1  const unsigned char  2 values\n"
+            "2  -      line 3  -                    1 value\n"
+            "3  tiles  line 4  static uint8_t       1 value   refused at 4:27: \"W\" stands among "
+            "the numbers of array \"tiles\" and is no number: values are read as written "
+            "numbers, not names or expressions, which only the compiler can work out.\n");
+  const std::string_view assembler = "\t.byte 1\nTiles:\n\tdb $3C,$42\n";
+  EXPECT_EQ(cli::ArraysText(assembler, conversions::ListArrays(assembler)),
+            "1  -      line 1  .byte  1 value\n"
+            "2  Tiles  line 2  db     2 values\n");
+  EXPECT_EQ(cli::ArraysText("", {}), "");
+}
+
+// Each array converted on its own, whatever its conversion does to its
+// length, and the bytes between the arrays as they were; from its own bytes
+// where they read alone as in the text, else from the whole text.
+TEST(EachArrayTest, TakesEachArrayFromItsOwnConversion) {
+  struct Case {
+    std::string name;
+    std::string_view text;
+    std::vector<std::size_t> numbers;
+    std::string expected;
+    std::vector<bool> alone;
+  };
+  const Case cases[] = {
+      {"C", "a[] = {0x12};\n/* b */\nb[] = {0x3456, 0x78};\nc[] = {0x9a};", {0, 1, 2},
+       "a[] = {0x1,0x2};\n/* b */\nb[] = {0x34, 0x56, 0x7, 0x8};\nc[] = {0x9,0xa};",
+       {true, true, true}},
+      {"one of them", "a[] = {0x12};\n/* b */\nb[] = {0x3456, 0x78};\nc[] = {0x9a};", {1},
+       "a[] = {0x12};\n/* b */\nb[] = {0x34, 0x56, 0x7, 0x8};\nc[] = {0x9a};", {true}},
+      {"assembler", "\tdb $12\nB:\n\tDW $3456\n\t.word $789a\n", {0, 1},
+       "\tdb $1,$2\nB:\n\tDW $34,$56\n\t.word $78,$9a\n", {true, true}},
+      {"the first in column 1", "db $12\nB:\n\tdb $34\n", {0, 1},
+       "db $1,$2\nB:\n\tdb $3,$4\n", {true, true}},
+      {"none", "a[] = {0x12};", {}, "a[] = {0x12};", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<conversions::ListedArray> listed = conversions::ListArrays(c.text);
+    const cli::ArraysApart apart(c.text, listed, c.numbers);
+    std::vector<bool> alone;
+    for (std::size_t i = 0; i < apart.size(); ++i) alone.push_back(apart.alone(i));
+    EXPECT_EQ(alone, c.alone);
+    std::vector<std::size_t> converted;
+    EXPECT_EQ(cli::EachArray(apart,
+                             [&](std::size_t k, std::string_view text,
+                                 const conversions::ArrayChoice& arrays) {
+                               converted.push_back(k);
+                               return layouts::Split(text, arrays);
+                             }),
+              c.expected);
+    EXPECT_EQ(converted, c.numbers);
+  }
+  // Where an array chosen is refused, each is read from the whole text.
+  {
+    const std::string_view refused = "a[] = {0x12};\nb[] = {W};";
+    const std::vector<conversions::ListedArray> both = conversions::ListArrays(refused);
+    EXPECT_FALSE(cli::ArraysApart(refused, both, {0, 1}).alone(0));
+    EXPECT_TRUE(cli::ArraysApart(refused, both, {0}).alone(0));
+  }
+  // A refusal is the whole text's, at its place there.
+  const std::string_view text = "a[] = {0x12};\nb[] = {0x345};";
+  const std::vector<conversions::ListedArray> listed = conversions::ListArrays(text);
+  const cli::ArraysApart apart(text, listed, {0, 1});
+  EXPECT_TRUE(apart.alone(1));
+  try {
+    cli::EachArray(apart, [](std::size_t, std::string_view part, const conversions::ArrayChoice& arrays) {
+      return layouts::Split(part, arrays);
+    });
+    ADD_FAILURE() << "split";
+  } catch (const conversions::ConversionError& error) {
+    EXPECT_EQ(std::string_view(error.what()),
+              "Value 1 (0x345) has 3 digits, an odd number, so it can't be split into two "
+              "values of equal width.");
+    EXPECT_EQ(error.place(), (Place{Input::kText, 21, 26}));
+  }
+}
+
+TEST(RefusalSentenceTest, PointsToTheOptionsThatChooseArrays) {
+  const std::string_view text =
+      "const unsigned char a[] = {0x01,0x02};\nconst unsigned short b[] = {0x0304,0x0506};\n";
+  try {
+    layouts::Convert(text, layouts::Parse("interleaved2"), layouts::Parse("planar2"));
+    ADD_FAILURE() << "converted";
+  } catch (const conversions::ConversionError& error) {
+    EXPECT_EQ(cli::RefusalSentence(error),
+              "Value 3 (0x0304) of array \"b\" (line 2, const unsigned short) would move into "
+              "array \"a\" (line 1, const unsigned char), whose element type differs; convert "
+              "each array on its own, or only arrays of one element type (--each-array, "
+              "--array NAME).");
+  }
+  // Two lines of one array: no option helps.
+  try {
+    layouts::Convert("A:\n .byte 1,2\n .word 3,4\n", layouts::Parse("planar2"),
+                     layouts::Parse("interleaved2"));
+    ADD_FAILURE() << "converted";
+  } catch (const conversions::ConversionError& error) {
+    EXPECT_EQ(cli::RefusalSentence(error), error.what());
+  }
+  EXPECT_EQ(cli::RefusalSentence(conversions::ConversionError("Why.", {})), "Why.");
+}
+
+TEST(StackedTest, PicturesOneBelowTheOther) {
+  const preview::Image images[] = {MakeImage(4, {"0123"}), MakeImage(4, {"33", "22"})};
+  const preview::Image all = cli::Stacked(images);
+  EXPECT_EQ(all.width, 4u);
+  EXPECT_EQ(all.height, 1 + cli::kArrayGap + 2);
+  EXPECT_EQ(all.colours, 4);
+  std::vector<preview::Pixel> expected(all.width * all.height, preview::kTransparent);
+  for (int x = 0; x < 4; ++x) expected[static_cast<std::size_t>(x)] = static_cast<preview::Pixel>(x);
+  const std::size_t second = (1 + cli::kArrayGap) * 4;
+  expected[second] = expected[second + 1] = 3;
+  expected[second + 4] = expected[second + 5] = 2;
+  EXPECT_EQ(all.pixels, expected);
+  const std::pair<std::size_t, std::size_t> sizes[] = {{4, 1}, {2, 2}, {6, 3}};
+  const cli::Stack stack = cli::StackOf(sizes);
+  EXPECT_EQ(stack.width, 6u);
+  EXPECT_EQ(stack.height, 6 + 2 * cli::kArrayGap);
+  EXPECT_EQ(stack.tops, (std::vector<std::size_t>{0, 1 + cli::kArrayGap, 3 + 2 * cli::kArrayGap}));
 }
 
 TEST(LineBreakAfterTest, AddsOneWhereMissing) {

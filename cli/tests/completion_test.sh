@@ -65,7 +65,10 @@ check "" preview --bits ''
 check "" encode --name ''
 # The options of the command on the line, and the program's own.
 check "--help --in-place --version -h -i" join -
-check "--from --help --in-place --to --version -h -i" convert -
+check "--array --each-array --from --help --in-place --to --version -h -i" convert -
+check "--each-array" split --e
+check "" preview --array ''
+check "tile.h tiles.png" arrays t
 check "--lsb-first" preview --l --ls
 check "--help --version -h" layouts -
 check "--scale" --s

@@ -19,6 +19,8 @@ using conversions::InterleavePlanes;
 using conversions::JoinBytePairs;
 using conversions::Locate;
 using conversions::Location;
+using conversions::Position;
+using conversions::Positions;
 using conversions::Place;
 using conversions::RejoinAtClosers;
 using conversions::SplitHalves;
@@ -568,6 +570,17 @@ TEST(Locate, LinesColumnsAndUtf16Units) {
         << found.begin.line << ":" << found.begin.column << " u" << found.begin.utf16;
     EXPECT_EQ(found.end, c.expected.end)
         << found.end.line << ":" << found.end.column << " u" << found.end.utf16;
+    // Positions places a byte as Locate places a begin, and several in one
+    // pass: every byte of the text, and past its end.
+    const std::size_t one[] = {c.begin};
+    EXPECT_EQ(Positions(c.text, one), std::vector<Position>{c.expected.begin});
+    std::vector<std::size_t> every;
+    std::vector<Position> located;
+    for (std::size_t at = 0; at <= c.text.size() + 1; ++at) {
+      every.push_back(at);
+      located.push_back(Locate(c.text, at, at).begin);
+    }
+    EXPECT_EQ(Positions(c.text, every), located);
   }
 }
 

@@ -219,6 +219,57 @@ TEST(FindValues, RefusesWithASentenceAndThePlace) {
   }
 }
 
+// Values are declared alike where their widths and, in assembler, their
+// directives are: what decides whether a value may move into another's
+// place.
+TEST(FindValues, ValuesDeclaredAlike) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::string_view directives;  // of each value, "-" for none
+    std::string alike;            // each value: "=" alike the first, "x" not
+    bool one;                     // one_declaration()
+  };
+  const Case cases[] = {
+      {"C of one width", "unsigned char a[] = {1};\nuint8_t b[] = {0x2};", "--", "==", true},
+      {"C of two widths", "unsigned char a[] = {1};\nunsigned short b[] = {0x2};", "--", "=x",
+       false},
+      {"a type and none", "unsigned char a[] = {1};\n{0x2};", "--", "=x", false},
+      {"a list", "0x1,0x22", "--", "==", true},
+      {"fitted widths are no declaration", "a[] = {1};\nb[] = {300};", "--", "==", false},
+      {"one directive in any case", "A:\n db 1\n DB 2\nB:\n db 3", "db,db,db", "===", true},
+      {"two directives of one width", "A:\n db 1\n .byte 2", "db,.byte", "=x", false},
+      {"two widths in one array", "A:\n .byte 1\n .word 2\n .byte 3", ".byte,.word,.byte",
+       "=x=", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const conversions::ValueIndex values = FindValues(c.text);
+    std::string directives;
+    std::string alike;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const conversions::Value directive = values.directive(i);
+      if (i > 0 && directive.end > directive.begin) directives += ',';
+      directives += directive.end > directive.begin
+                        ? std::string(c.text.substr(directive.begin, directive.end - directive.begin))
+                        : "-";
+      alike += values.declared_alike(0, i) && values.declared_alike(i, 0) ? '=' : 'x';
+    }
+    EXPECT_EQ(directives, c.directives);
+    EXPECT_EQ(alike, c.alike);
+    EXPECT_EQ(values.one_declaration(), c.one);
+  }
+  // The first line of a run writes its directive.
+  const conversions::ValueIndex values = FindValues("A:\n db 1\n DB 2\nB:\n .word 3");
+  EXPECT_EQ(values.directive(1), (conversions::Value{4, 6}));
+  EXPECT_EQ(values.directive(2), (conversions::Value{19, 24}));
+  // Arrays left out leave no directive behind.
+  const conversions::ValueIndex chosen =
+      FindValues("A:\n .word 1\nB:\n db 2", conversions::Input::kText,
+                 conversions::ArrayChoice::Only({1}));
+  EXPECT_TRUE(chosen.one_declaration());
+}
+
 // Arrays are listed with their faults, and a reading of some arrays reads
 // theirs alone: a fault in any other is none.
 TEST(ListArrays, ListsEveryArrayAndItsFault) {

@@ -290,6 +290,140 @@ TEST(Convert, MovesOnlyTheValues) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Arrays
+
+// Texts of several arrays, in C and in assembler: the arrays chosen make
+// the sprite, and every byte of the others stays.
+TEST(Convert, TheArraysChosen) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::vector<std::size_t> arrays;  // numbers, as ListArrays gives them
+    std::string_view expected;        // from planar2 to interleaved2
+  };
+  const Case cases[] = {
+      {"the tiles beside a palette",
+       "const unsigned char pal[] = {0x0f,0x30,0x10};\n"
+       "const unsigned char tiles[] = {0x11,0x22,0x33,0x44};\n",
+       {1},
+       "const unsigned char pal[] = {0x0f,0x30,0x10};\n"
+       "const unsigned char tiles[] = {0x11,0x33,0x22,0x44};\n"},
+      {"the short array beside a char array",
+       "const unsigned char a[] = {0x01,0x02};\n"
+       "const unsigned short b[] = {0x0304,0x0506,0x0708,0x090a};\n",
+       {1},
+       "const unsigned char a[] = {0x01,0x02};\n"
+       "const unsigned short b[] = {0x0304,0x0708,0x0506,0x090a};\n"},
+      {"two arrays are one sprite in the text's order; a fault in another stays",
+       "a[] = {0x1, 0x2};\nb[] = {W, 3};\nc[] = {0x3, 0x4};\n",
+       {0, 2},
+       "a[] = {0x1, 0x3};\nb[] = {W, 3};\nc[] = {0x2, 0x4};\n"},
+      {"labels of assembler",
+       "Pal:\n\t.byte $0f,$30,$10\nTiles:\n\t.byte $11,$22 ; row 0\n\t.byte $33,$44\n",
+       {1},
+       "Pal:\n\t.byte $0f,$30,$10\nTiles:\n\t.byte $11,$33 ; row 0\n\t.byte $22,$44\n"},
+      {"the data before the first label",
+       "\tdb 1,2,3,4\nTiles:\n\t.word $1111,$2222,$3333\n",
+       {0},
+       "\tdb 1,3,2,4\nTiles:\n\t.word $1111,$2222,$3333\n"},
+      {"none chosen", "a[] = {0x1, 0x2};", {}, "a[] = {0x1, 0x2};"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto chosen = conversions::ArrayChoice::Only(c.arrays);
+    const std::string converted = Convert(c.text, Parse("planar2"), Parse("interleaved2"), chosen);
+    EXPECT_EQ(converted, c.expected);
+    EXPECT_EQ(Convert(converted, Parse("interleaved2"), Parse("planar2"), chosen), c.text);
+  }
+  // Without a choice, the arrays' values run on from one into the next, as
+  // they always have: two arrays declared alike hold the two planes.
+  EXPECT_EQ(Convert("const unsigned char a[] = {0x1,0x2};\nconst uint8_t b[] = {0x3,0x4};",
+                    Parse("planar2"), Parse("interleaved2")),
+            "const unsigned char a[] = {0x1,0x3};\nconst uint8_t b[] = {0x2,0x4};");
+}
+
+// A value moves only where a value declared alike was: the refusal names
+// both arrays and their lines, at the value that would move.
+TEST(Convert, RefusesAMoveIntoAnArrayDeclaredOtherwise) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::string_view from, to;
+    std::string_view sentence;
+    std::string_view at;  // the value refused, the first of its text
+    bool between_arrays = true;
+  };
+  const Case cases[] = {
+      {"a short into a char array",
+       "const unsigned char a[] = {0x01,0x02};\nconst unsigned short b[] = {0x0304,0x0506};\n",
+       "interleaved2", "planar2",
+       "Value 3 (0x0304) of array \"b\" (line 2, const unsigned short) would move into array "
+       "\"a\" (line 1, const unsigned char), whose element type differs; convert each array "
+       "on its own, or only arrays of one element type.",
+       "0x0304"},
+      {"another element type", "const unsigned char a[] = {0x01,0x02};\nshort b[] = {0x0304,0x0506};\n",
+       "planar2", "interleaved2",
+       "Value 3 (0x0304) of array \"b\" (line 2, short) would move into array \"a\" (line 1, "
+       "const unsigned char), whose element type differs; convert each array on its own, or "
+       "only arrays of one element type.",
+       "0x0304"},
+      {"a type and none", "const unsigned char a[] = {0x1,0x2};\n\n{0x3,0x4};", "planar2",
+       "interleaved2",
+       "Value 3 (0x3) of the array on line 3 (no element type) would move into array \"a\" "
+       "(line 1, const unsigned char), whose element type differs; convert each array on its "
+       "own, or only arrays of one element type.",
+       "0x3"},
+      {"labels of two widths", "Bytes:\n\t.byte 1,2\nWords:\n\t.word 3,4\n", "planar2",
+       "interleaved2",
+       "Value 3 (3) of array \"Words\" (line 3, .word) would move into array \"Bytes\" (line "
+       "1, .byte), whose directive differs; convert each array on its own, or only arrays of "
+       "one directive.",
+       "3"},
+      {"the Z80's hex onto a line of another assembler's", "A:\n\tdb #3C,#42\nB:\n\t.byte 1,2\n",
+       "planar2", "interleaved2",
+       "Value 3 (1) of array \"B\" (line 3, .byte) would move into array \"A\" (line 1, db), "
+       "whose directive differs; convert each array on its own, or only arrays of one "
+       "directive.",
+       "1"},
+      {"two directives in one array", "Tiles:\n\t.byte 1,2\n\t.word 3,4\n", "planar2",
+       "interleaved2",
+       "Value 3 (3) of array \"Tiles\" (line 1) would move from a line of \".word\" to one of "
+       "\".byte\"; write the array with one directive, or give the lines of each directive a "
+       "label of their own.",
+       "3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      const std::string result = Convert(c.text, Parse(c.from), Parse(c.to));
+      ADD_FAILURE() << "converted to \"" << result << "\"";
+    } catch (const layouts::DeclarationError& e) {
+      EXPECT_EQ(std::string_view(e.what()), c.sentence);
+      EXPECT_EQ(e.reason() + "; " + e.advice() + ".", c.sentence);
+      EXPECT_EQ(e.between_arrays(), c.between_arrays);
+      const std::size_t at = c.text.find(c.at, c.text.find('{') + 1);
+      EXPECT_EQ(e.place(), (Place{Input::kText, at, at + c.at.size()}));
+    }
+  }
+  // Each array alone converts.
+  const std::string_view text =
+      "const unsigned char a[] = {0x01,0x02};\nconst unsigned short b[] = {0x0304,0x0506};\n";
+  for (const std::size_t k : {0, 1}) {
+    EXPECT_EQ(Convert(text, Parse("interleaved2"), Parse("planar2"),
+                      conversions::ArrayChoice::Only({k})),
+              text);
+  }
+}
+
+TEST(Split, TheArraysChosen) {
+  EXPECT_EQ(Split("a[] = {0x1234};\nb[] = {0xabcd, 0xef01};", conversions::ArrayChoice::Only({1})),
+            "a[] = {0x1234};\nb[] = {0xab, 0xcd, 0xef, 0x01};");
+  EXPECT_EQ(Split("A:\n\t.word $1234\nB:\n\t.word $abcd,$ef01\n",
+                  conversions::ArrayChoice::Only({0})),
+            "A:\n\t.word $12,$34\nB:\n\t.word $abcd,$ef01\n");
+}
+
 // "0x00,0x01,...": `count` byte values.
 std::string Bytes(std::size_t count) {
   std::string text;

@@ -596,6 +596,24 @@ TEST(Pictures, ARepaintTargetKnowsThePicturesSize) {
   EXPECT_THROW(preview::RepaintTarget(kTile, Parse("gb"), {.bits = 65}), std::invalid_argument);
 }
 
+// A picture of the arrays chosen goes back into their values alone.
+TEST(Pictures, RepaintingTheArraysChosen) {
+  const std::string text =
+      "const unsigned char pal[] = {0x0f, 0x30, 0x10, 0xzz};\n" + std::string(kTile);
+  const auto tile = conversions::ArrayChoice::Only({1});
+  const preview::RepaintTarget target(text, Parse("gb"), {}, tile);
+  EXPECT_EQ(target.width(), 8u);
+  EXPECT_EQ(target.height(), 8u);
+  Image picture = Draw(text, Parse("gb"), {}, tile);
+  EXPECT_EQ(target.Repaint(picture), text);
+  picture.pixels[0] = 3;  // bit 7 of the tile's first value of both planes
+  std::string expected = text;
+  expected.replace(expected.find("0x3C"), 4, "0xBC");
+  expected.replace(expected.find("0x7E"), 4, "0xFE");
+  EXPECT_EQ(Repaint(text, picture, Parse("gb"), {}, tile), expected);
+  EXPECT_EQ(target.Repaint(picture), expected);
+}
+
 TEST(Pictures, NewDataIsCSourceOfAnyBits) {
   Image picture;
   picture.width = 16;

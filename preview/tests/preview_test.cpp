@@ -79,6 +79,25 @@ TEST(Draw, TileInsideCArrayText) {
   EXPECT_EQ(Rows(Draw(text, Parse("gb"))), kTileRows);
 }
 
+// The arrays chosen alone are drawn: their values, numbered among
+// themselves, at the width of their own widest value, whatever the others
+// hold.
+TEST(Draw, TheArraysChosen) {
+  const std::string text = "const unsigned short pal[] = {0x7fff, 0x0000, 0xzz};\n"
+                           "const unsigned char tile[] = {" + std::string(kTile) + "};\n";
+  const Image image = Draw(text, Parse("gb"), {}, conversions::ArrayChoice::Only({1}));
+  EXPECT_EQ(image.bits, 8);
+  EXPECT_EQ(Rows(image), kTileRows);
+  try {
+    Draw(text, Parse("0"), {}, conversions::ArrayChoice::Only({0}));
+    ADD_FAILURE() << "drawn";
+  } catch (const PreviewError& error) {
+    EXPECT_EQ(std::string_view(error.what()), "Value 3 (0xzz) is not a hexadecimal number.");
+    EXPECT_EQ(error.place().begin, text.find("0xzz"));
+  }
+  EXPECT_THROW(Draw(text, Parse("gb")), PreviewError);
+}
+
 // A value of 65,535 bytes or more is drawn whole, first or after others: its
 // leading zeros leave the number 0x5 within 8 bits.
 TEST(Draw, LongValues) {

@@ -836,6 +836,90 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.field_attr(box, 'aria-invalid'), 'true')
                 self.assertIsNone(self.field_attr('Text4', 'aria-invalid'))
 
+    def array_labels(self, select):
+        return self.driver.execute_script(
+            'return [...document.getElementById(arguments[0]).options].map(o => o.textContent)',
+            select)
+
+    def test_layout_section_converts_the_array_chosen(self):
+        palette = 'const unsigned char pal[] = {0x0f,0x30,0x10};\n'
+        nes = TILES_TEMPLATE.format(*NES_VALUES).replace('\r\n', '\n')
+        gb = TILES_TEMPLATE.format(*GB_VALUES).replace('\r\n', '\n')
+        char_and_short = ('const unsigned char a[] = {0x01,0x02};\n'
+                          'const unsigned short b[] = {0x0304,0x0506};')
+        # The library's list and choice.
+        self.assertEqual(self.page.call_api('return api.listArrays(args[0]);', palette + nes), [
+            {'name': 'pal', 'line': 1, 'type': 'const unsigned char', 'values': 3,
+             'refused': False},
+            {'name': 'coin_chr', 'line': 3, 'type': 'const unsigned char', 'values': 32,
+             'refused': False}])
+        self.assertEqual(self.page.call_api('return api.listArrays("a[] = {1}; /* open");'), [])
+        self.assertEqual(self.page.call_api(
+            'return api.convertLayout(args[0], "nes", "gb", 1);', palette + nes),
+            {'result': palette + gb, 'values': 35})
+        self.assertEqual(self.page.call_api(
+            'return api.split("a[] = {0x1234};\\nb[] = {0x5678};", 0).result;'),
+            'a[] = {0x12,0x34};\nb[] = {0x5678};')
+
+        # The page: the Array list follows the field.
+        self.page.set('Text1', palette + nes)
+        self.set_layouts('Text1', 'nes', 'gb')
+        WebDriverWait(self.driver, 5).until(lambda d: len(self.array_labels('LayoutArray')) == 3)
+        self.assertEqual(self.array_labels('LayoutArray'), [
+            'All arrays, as one sprite', 'pal: line 1, const unsigned char, 3 values',
+            'coin_chr: line 3, const unsigned char, 32 values'])
+        # All of them are one sprite: 35 values fill no whole tiles.
+        self.page.click('ConvertLayout')
+        self.assertIn("35 values don't fill whole tiles of 16 (nes)", self.page.alert(1))
+        self.page.choose('LayoutArray', 'coin_chr')
+        self.page.click('ConvertLayout')
+        self.assertEqual(self.page.value('Text7'), palette + gb)
+        self.assertEqual(self.page.alert(1), '')
+        # The choice stays while the text has the array.
+        self.page.set('Text1', '{0x1};\n' + palette + nes)
+        WebDriverWait(self.driver, 5).until(lambda d: len(self.array_labels('LayoutArray')) == 4)
+        self.assertEqual(self.page.value('LayoutArray'), 'coin_chr')
+        self.assertEqual(self.array_labels('LayoutArray')[1], 'array 1: line 1, 1 value')
+
+        # A short value would land in a char array: refused, pointing to the
+        # list; the short array alone converts.
+        self.page.set('Text2', char_and_short)
+        self.set_layouts('Text2', 'interleaved2', 'planar2')
+        self.page.click('ConvertLayout')
+        self.assertEqual(self.page.alert(2),
+                         'Value 3 (0x0304) of array "b" (line 2, const unsigned short) would move '
+                         'into array "a" (line 1, const unsigned char), whose element type '
+                         'differs; convert each array on its own, or only arrays of one element '
+                         'type (choose one in the Array list).')
+        self.assertEqual(self.page.selection(), ['Text2', '0x0304'])
+        WebDriverWait(self.driver, 5).until(lambda d: len(self.array_labels('LayoutArray')) == 3)
+        self.page.choose('LayoutArray', 'b')
+        self.page.click('ConvertLayout')
+        self.assertEqual(self.page.value('Text7'), char_and_short)
+
+    def test_preview_draws_the_array_chosen(self):
+        palette = 'const unsigned short pal[] = {0x7fff,0x0000,0x4a52};\n'
+        text = palette + TILES_TEMPLATE.format(*NES_VALUES).replace('\r\n', '\n')
+        self.page.set('Text1', text)
+        self.page.choose('PreviewSource', 'Text1')
+        self.page.set_layout('nes')
+        self.assertIn("35 values don't fill whole tiles of 16 (nes)", self.page.message())
+        self.assertEqual(self.array_labels('PreviewArray'), [
+            'All arrays, as one sprite', 'pal: line 1, const unsigned short, 3 values',
+            'coin_chr: line 3, const unsigned char, 32 values'])
+        self.page.choose('PreviewArray', 'coin_chr')
+        colours = nes_colours(NES_VALUES)
+        self.assertEqual(self.page.canvas_colours(16, 8)[2], colours)
+
+        # A picture goes back into the array drawn alone.
+        colours[1][0] = 3
+        self.load_png('coin.png', png_bytes([[GREYS[c] for c in row] for row in colours]))
+        changed = list(NES_VALUES)
+        changed[1], changed[9] = '0xFE', '0xBC'
+        self.assertEqual(self.page.alert(5), '')
+        self.assertEqual(self.page.value('Text7'),
+                         palette + TILES_TEMPLATE.format(*changed).replace('\r\n', '\n'))
+
     def test_a_refusal_at_a_value_is_said_beside_it_in_view(self):
         # The layout section and Load PNG convert a field far from them: the
         # sentence stands under the field's row, both in view, and the

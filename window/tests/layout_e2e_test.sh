@@ -67,14 +67,15 @@ xdotool key Return
 copy_and_expect "nes to gb" "$gb"
 
 # Back again from the result's own context menu ("Convert &layout…"):
-# From and To by their mnemonics, go by Tab and Enter.
+# From and To by their mnemonics, go two Tabs further (past the Array box)
+# and Enter.
 choose_from_menu 412 316 l
 window_titled 'Layout of the result' >/dev/null || fail "the menu opened no layout window"
 xdotool key alt+f
 write_box gb
 xdotool key alt+t
 write_box nes
-xdotool key Tab Return
+xdotool key Tab Tab Return
 copy_and_expect "gb back to nes" "$nes"
 
 # "&Split values in two" in row 2's context menu.

@@ -65,6 +65,8 @@ class LayoutWindowTest : public QObject {
   void keys_data();
   void keys();
   void tabOrderAndNames();
+  void convertsTheArrayChosen();
+  void arraysFollowTheField();
 
  private:
   QLineEdit* Field(const char* name) const {
@@ -405,6 +407,9 @@ void LayoutWindowTest::tabOrderAndNames() {
   QTRY_VERIFY(from->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QVERIFY(to->hasFocus());
+  QComboBox* arrays = Control<QComboBox>("arrays");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QVERIFY(arrays->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QVERIFY(go->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -412,11 +417,14 @@ void LayoutWindowTest::tabOrderAndNames() {
 
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
   QVERIFY(to->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+  QVERIFY(arrays->hasFocus());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
   QVERIFY(from->hasFocus());
 
   // A box is named by its label (on Linux, Qt names a box by its text).
-  const std::pair<QWidget*, const char*> labels[] = {{from, "From:"}, {to, "To:"}};
+  const std::pair<QWidget*, const char*> labels[] = {
+      {from, "From:"}, {to, "To:"}, {arrays, "Array:"}};
   for (const auto& [control, label] : labels) {
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
     QVERIFY(spoken);
@@ -438,6 +446,94 @@ void LayoutWindowTest::tabOrderAndNames() {
     QCOMPARE(list->index(i, 2).data().toString(),
              QString::fromUtf8(preset.systems.data(), preset.systems.size()));
   }
+}
+
+namespace {
+
+// Tiles beside their palette, and an array of short beside one of char.
+const QString kTilesAndPalette =
+    "const unsigned char pal[] = {0x0f,0x30,0x10};\n" + kNesTiles;
+const QString kCharAndShort =
+    "const unsigned char a[] = {0x01,0x02};\nconst unsigned short b[] = {0x0304,0x0506};";
+
+QStringList Items(const QComboBox* box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  return items;
+}
+
+}  // namespace
+
+// The Array box lists the field's arrays: all of them as one sprite, as the
+// conversions have always taken a text, or one alone, every other byte
+// staying as it was. A value that would move into an array declared
+// otherwise is refused, pointing to the box.
+void LayoutWindowTest::convertsTheArrayChosen() {
+  Field("Text1")->setText(kTilesAndPalette);
+  Open("Text1");
+  auto* arrays = Control<QComboBox>("arrays");
+  QCOMPARE(Items(arrays), (QStringList{"All arrays, as one sprite",
+                                       "pal: line 1, const unsigned char, 3 values",
+                                       "tiles_8x8: line 3, const unsigned char, 32 values"}));
+  QCOMPARE(arrays->currentIndex(), 0);
+  Choose("nes", "gb");
+  // All of them: 35 values fill no whole tiles.
+  ShownBox box = CloseBox([&] { QTest::mouseClick(Control<QPushButton>("go"), Qt::LeftButton); });
+  QVERIFY(box.sentence.contains("35 values don't fill whole tiles of 16 (nes)"));
+
+  arrays->setCurrentIndex(2);
+  emit arrays->activated(2);
+  box = CloseBox([&] { QTest::mouseClick(Control<QPushButton>("go"), Qt::LeftButton); });
+  QCOMPARE(box.sentence, QString());
+  QCOMPARE(Field("Text7")->text(), "const unsigned char pal[] = {0x0f,0x30,0x10};\n" + kGbTiles);
+
+  Field("Text2")->setText(kCharAndShort);
+  Open("Text2");
+  QCOMPARE(arrays->currentIndex(), 0);
+  Choose("interleaved2", "planar2");
+  box = CloseBox([&] { QTest::mouseClick(Control<QPushButton>("go"), Qt::LeftButton); });
+  QCOMPARE(box.sentence,
+           "In the sprite of row 2, value 3 (0x0304) of array \"b\" (line 2, const unsigned "
+           "short) would move into array \"a\" (line 1, const unsigned char), whose element "
+           "type differs; convert each array on its own, or only arrays of one element type "
+           "(choose one in the Array box).");
+  QCOMPARE(Field("Text7")->text(), QString());
+  QTRY_COMPARE(Field("Text2")->selectedText(), QString("0x0304"));
+  arrays->setCurrentIndex(2);
+  emit arrays->activated(2);
+  box = CloseBox([&] { QTest::mouseClick(Control<QPushButton>("go"), Qt::LeftButton); });
+  QCOMPARE(box.sentence, QString());
+  QCOMPARE(Field("Text7")->text(), kCharAndShort);
+}
+
+// The list follows the field's text a moment after it changes, keeping the
+// array chosen where the text still has it.
+void LayoutWindowTest::arraysFollowTheField() {
+  Field("Text1")->setText(kTilesAndPalette);
+  Open("Text1");
+  auto* arrays = Control<QComboBox>("arrays");
+  arrays->setCurrentIndex(2);
+  emit arrays->activated(2);
+  Field("Text1")->setText("{0x1};\n" + kTilesAndPalette);
+  QTRY_COMPARE(arrays->count(), 4);
+  QCOMPARE(arrays->itemText(1), QString("array 1: line 1, 1 value"));
+  QCOMPARE(arrays->currentText(), QString("tiles_8x8: line 4, const unsigned char, 32 values"));
+  // Gone from the text: all arrays again.
+  Field("Text1")->setText("pal[] = {0x1,W};");
+  QTRY_COMPARE(arrays->count(), 2);
+  QCOMPARE(arrays->itemText(1), QString("pal: line 1, 1 value, refused"));
+  QCOMPARE(arrays->currentIndex(), 0);
+  // Go lists the text as it is, within a pause in typing.
+  Field("Text1")->setText(kTilesAndPalette);
+  arrays->setCurrentIndex(0);
+  Choose("nes", "gb");
+  const ShownBox box =
+      CloseBox([&] { QTest::mouseClick(Control<QPushButton>("go"), Qt::LeftButton); });
+  QVERIFY(box.shown);
+  QCOMPARE(arrays->count(), 3);
+  // A text refused as a whole lists no arrays; go says why.
+  Field("Text1")->setText("a[] = {0x1}; /* open");
+  QTRY_COMPARE(arrays->count(), 1);
 }
 
 QTEST_MAIN(LayoutWindowTest)

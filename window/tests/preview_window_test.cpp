@@ -88,6 +88,7 @@ class PreviewWindowTest : public QObject {
   void savesThePicture();
   void loadsAPicture_data();
   void loadsAPicture();
+  void drawsTheArrayChosen();
 
  private:
   template <typename T>
@@ -724,6 +725,31 @@ void PreviewWindowTest::loadsAPicture() {
       QTRY_VERIFY(form.preview->findChild<QWidget*>(fault)->hasFocus());
     }
   }
+}
+
+// The Array box draws all the field's arrays as one sprite, or one alone;
+// a picture loaded goes back into that array alone.
+void PreviewWindowTest::drawsTheArrayChosen() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString palette = "const unsigned short pal[] = {0x7fff,0x0000,0x4a52};\r\n";
+  PreviewOfText1 form(palette + kNesExport, "nes", folder.filePath("tile.png"));
+  auto* arrays = form.preview->findChild<QComboBox*>("arrays");
+  QCOMPARE(arrays->count(), 3);
+  QCOMPARE(arrays->itemText(1), QString("pal: line 1, const unsigned short, 3 values"));
+  QVERIFY(form.preview->sentence().contains("19 values don't fill whole tiles of 16 (nes)"));
+  arrays->setCurrentIndex(2);
+  emit arrays->activated(2);
+  QCOMPARE(form.preview->sentence(), QString());
+  QCOMPARE(Rows(form.preview->image(), 4), kTileRows);
+
+  // Saved, one pixel changed (plane 0 of row 0), and loaded back.
+  QVERIFY(!form.Press("saveImage").shown);
+  QImage picture(folder.filePath("tile.png"));
+  picture.setPixel(0, 0, qRgb(170, 170, 170));
+  QVERIFY(picture.save(folder.filePath("tile.png"), "PNG"));
+  QVERIFY(!form.Press("loadImage").shown);
+  QCOMPARE(form.text7->text(), palette + QString(kNesExport).replace("0x3C,0x42", "0xBC,0x42"));
 }
 
 QTEST_MAIN(PreviewWindowTest)

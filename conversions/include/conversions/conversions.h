@@ -60,6 +60,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -270,6 +271,24 @@ class ValueIndex {
   int bits(std::size_t i) const;
   // The width its directive or type gives; 0 where it has neither.
   int declared_bits(std::size_t i) const;
+  // The data directive of value i in a text read as assembler: bytes
+  // [begin, end) of the text where the first line of the run of lines of
+  // that directive which holds the value writes it (".byte", "DB"); {0, 0}
+  // in C and in a list.
+  //
+  //   FindValues("A:\n db 1\n DB 2\nB:\n .word 3").directive(1) == {4, 6}
+  //   ... .directive(2) == {19, 24}
+  Value directive(std::size_t i) const;
+  // Whether values i and j are declared alike: of the same declared_bits
+  // and, in assembler, after the same data directive in any letter case
+  // ("db" and "DB"; not "db" and ".byte", which read "#3C" otherwise). In C,
+  // element types of one width ("unsigned char", "uint8_t") are alike.
+  bool declared_alike(std::size_t i, std::size_t j) const;
+  // Whether every two values are declared alike, found from the runs of
+  // widths and directives without a look at each value. Where widths change
+  // every few values it may say false of values that are alike: ask
+  // declared_alike then.
+  bool one_declaration() const;
 
   friend bool operator==(const ValueIndex& index, const std::vector<Value>& values);
 
@@ -307,6 +326,16 @@ class ValueIndex {
   // Where runs are many, one code for each value instead.
   std::vector<std::pair<std::size_t, std::uint8_t>> width_runs_;
   std::vector<std::uint8_t> widths_;
+  // Directives by runs, as widths: from each run's first value on, the
+  // directive `kind` (1 and up; 0: none), first written at [begin, end).
+  struct DirectiveRun {
+    std::size_t first;
+    std::size_t begin;
+    std::size_t end;
+    std::uint8_t kind;
+  };
+  std::vector<DirectiveRun> directive_runs_;
+  const DirectiveRun* DirectiveRunOf(std::size_t i) const;
 };
 
 class ValueIndex::Iterator {
@@ -589,6 +618,15 @@ struct Location {
 //   Locate("a😀b", 1, 2)     == {{1, 2, 1}, {1, 3, 3}}   // inside 😀: all of it
 //   Locate("ab", 5, 9)       == {{1, 3, 2}, {1, 3, 2}}
 Location Locate(std::string_view text, std::size_t begin, std::size_t end);
+
+// Where bytes `offsets` of `text` stand, in ascending order, each widened
+// to the character that holds it as Locate widens `begin`: Locate(text, o,
+// o).begin for each offset o, in one pass over the text, so that the arrays
+// of a long text are placed in time linear in it, however many they are.
+//
+//   Positions("ab\ncd", {0, 4})  == {{1, 1, 0}, {2, 2, 4}}
+//   Positions("é\r\nx", {1, 4}) == {{1, 1, 0}, {2, 1, 3}}
+std::vector<Position> Positions(std::string_view text, std::span<const std::size_t> offsets);
 
 }  // namespace conversions
 

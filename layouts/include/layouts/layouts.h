@@ -53,6 +53,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversions/conversions.h"
@@ -94,6 +95,39 @@ inline constexpr Preset kPresets[] = {
 class LayoutError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
+};
+
+// Thrown by Convert for a value that would move into the place of a value
+// declared otherwise: a 16-bit value into an array of unsigned char, or
+// "#3C" of a "db" line onto a ".byte" line, which an assembler would read
+// otherwise or not take at all. The place is the value that would move.
+// what() is reason() followed by advice for a person; a front end with its
+// own way of choosing arrays may give its own advice after reason().
+class DeclarationError : public conversions::ConversionError {
+ public:
+  DeclarationError(std::string reason, std::string advice, conversions::Place place,
+                   bool between_arrays)
+      : conversions::ConversionError(reason + "; " + advice + ".", place),
+        reason_(std::move(reason)),
+        advice_(std::move(advice)),
+        between_arrays_(between_arrays) {}
+
+  // What would move where, without a full stop: "Value 3 (0x0304) of array
+  // "b" (line 2, const unsigned short) would move into array "a" (line 1,
+  // const unsigned char), whose element type differs".
+  const std::string& reason() const noexcept { return reason_; }
+  // What to do, without a full stop: "convert each array on its own, or
+  // only arrays of one element type".
+  const std::string& advice() const noexcept { return advice_; }
+  // Whether the two values are of two arrays, which can be converted each on
+  // its own; else of two lines of one array of assembler, after two
+  // directives.
+  bool between_arrays() const noexcept { return between_arrays_; }
+
+ private:
+  std::string reason_;
+  std::string advice_;
+  bool between_arrays_;
 };
 
 // A parsed layout. Made by Parse; a default Layout is "0", one plane.
@@ -268,13 +302,41 @@ class SlotWalker {
 //       plane 1, row 1 of plane 0, ...
 //   Convert("no values", Parse("nes"), Parse("gb")) == "no values"
 //
+// The values of every array of the text make one sprite, running on from
+// one array into the next, so that two arrays can hold the two planes of
+// "planar2". `arrays` chooses arrays of the text (conversions::ArrayChoice,
+// numbered as conversions::ListArrays numbers them): the values of those
+// alone make the sprite, in the order of the text, and every byte of the
+// others stays as it was, faults and all. A front end that converts each
+// array on its own calls Convert for each, with ArrayChoice::Only({k}).
+//
+//   Convert("pal[] = {0x1,0x2,0x3};\nt[] = {0x11,0x22,0x33,0x44};",
+//           Parse("planar2"), Parse("interleaved2"), ArrayChoice::Only({1}))
+//       == "pal[] = {0x1,0x2,0x3};\nt[] = {0x11,0x33,0x22,0x44};"
+//
+// A value moves only into the place of a value declared alike
+// (conversions::ValueIndex::declared_alike): of an element type of the same
+// width in C, after the same directive in assembler. A conversion that
+// would move one elsewhere is refused with a DeclarationError:
+//
+//   Convert("const unsigned char a[] = {0x01,0x02};\n"
+//           "const unsigned short b[] = {0x0304,0x0506};",
+//           Parse("interleaved2"), Parse("planar2"))
+//       throws DeclarationError at "0x0304": "Value 3 (0x0304) of array "b"
+//       (line 2, const unsigned short) would move into array "a" (line 1,
+//       const unsigned char), whose element type differs; convert each array
+//       on its own, or only arrays of one element type."
+//
 // Throws LayoutError when the two layouts have different planes ("nes" and
 // "snes4", "planar2" and "planar2m"), before the text is read.
 // Throws conversions::ConversionError when
 //   - the values don't fill whole tiles of `from`, or then of `to` (see
 //     CheckFills): 18 values from "nes";
-//   - conversions::FindValues refuses the text.
-std::string Convert(std::string_view text, const Layout& from, const Layout& to);
+//   - a value would move into the place of one declared otherwise
+//     (DeclarationError);
+//   - conversions::FindValues refuses the text, or the arrays chosen.
+std::string Convert(std::string_view text, const Layout& from, const Layout& to,
+                    const conversions::ArrayChoice& arrays = {});
 
 // Splits every value into two values of half its width, the inverse of
 // conversions::JoinBytePairs: a value of 2n digits becomes its marker and
@@ -297,11 +359,17 @@ std::string Convert(std::string_view text, const Layout& from, const Layout& to)
 //   Split("\tdw 12ABh,0011110001000010b") == "\tdw 12h,0ABh,00111100b,01000010b"
 //   Split("no values")                  == "no values"
 //
+// `arrays` chooses the arrays whose values are split, as for Convert; the
+// separator then follows the first value of those.
+//
+//   Split("a[] = {0x1234};\nb[] = {0xabcd};", ArrayChoice::Only({1}))
+//       == "a[] = {0x1234};\nb[] = {0xab,0xcd};"
+//
 // Throws conversions::ConversionError when a value has an odd number of
 // digits ("{0xab, 0xabc};", at value 2), is decimal or octal ("{60};"),
 // whose digits can't be cut in two, or when conversions::FindValues refuses
-// the text.
-std::string Split(std::string_view text);
+// the text, or the arrays chosen.
+std::string Split(std::string_view text, const conversions::ArrayChoice& arrays = {});
 
 // The layout that a text in `layout` is in once Split has cut its values in
 // two: the same planes and ROWS, each block twice the values. Drawn with half

@@ -222,8 +222,20 @@ class PreviewError : public conversions::ConversionError {
 // window labels it, for options out of range (bits 65, width -1 or 65537):
 // "Groups per row must be from 1 to 65536, or 0 for the default, not 65537."
 // Front ends check what a person typed before they call.
+//
+// `arrays` chooses the arrays of the text that are drawn
+// (conversions::ArrayChoice, numbered as conversions::ListArrays numbers
+// them): their values alone, in the order of the text, are the sprite, as
+// layouts::Convert takes them; a fault in any other array is none. Values
+// are numbered among those drawn. A front end that draws each array on its
+// own calls Draw for each, with ArrayChoice::Only({k}).
+//
+//   Draw("pal[] = {0x0f,0x30};\nt[] = {0x3c,0x7e};", PlanesLayout(2), {},
+//        ArrayChoice::Only({1}))  -> 8 x 1, pixels 0 2 3 3 3 3 2 0
+//   Draw("a[] = {0x1};\nb[] = {W};", PlanesLayout(1), {.bits = 1},
+//        ArrayChoice::Only({0}))  -> 1 x 1, pixel 1
 Image Draw(std::string_view text, const layouts::Layout& layout,
-           const Options& options = {});
+           const Options& options = {}, const conversions::ArrayChoice& arrays = {});
 
 // A colour as red, green, blue and alpha, 0 to 255 each.
 struct Rgba {
@@ -413,6 +425,9 @@ std::string NewData(const Image& picture, const layouts::Layout& layout, const O
 //           Parse("gb"), {}) == "t[] = {0x3D,0x01};"
 //   Repaint("\t.byte $3C,%00000000,60\n", ...) == "\t.byte $3D,%00000001,61\n"
 //
+// `arrays` chooses the arrays whose values the picture repaints, as Draw
+// draws them; every byte of the others stays as it was.
+//
 // Throws PreviewError for what Draw refuses in the text, for a value too
 // narrow for its new number ("Value 2 (0x1) has 1 digit, too few for 0x1f,
 // the number the picture gives it.", at that value): this can happen only
@@ -423,7 +438,7 @@ std::string NewData(const Image& picture, const layouts::Layout& layout, const O
 // is 16 × 8 pixels, but the preview of the text is 8 × 16 pixels.") and for
 // a pixel that is no colour of the layout.
 std::string Repaint(std::string_view text, const Image& picture, const layouts::Layout& layout,
-                    const Options& options);
+                    const Options& options, const conversions::ArrayChoice& arrays = {});
 
 // A text read once for Repaint, so that a front end learns the size of the
 // picture it takes before it reads a picture file, and can refuse a file of
@@ -435,13 +450,14 @@ std::string Repaint(std::string_view text, const Image& picture, const layouts::
 //   const Image picture = ...;                          // decode the pixels
 //   const std::string result = target.Repaint(picture);
 //
-// Repaint(text, picture, layout, options) is
-// RepaintTarget(text, layout, options).Repaint(picture): the same refusals,
-// in the same order. `text` must outlive the target.
+// Repaint(text, picture, layout, options, arrays) is
+// RepaintTarget(text, layout, options, arrays).Repaint(picture): the same
+// refusals, in the same order. `text` must outlive the target.
 class RepaintTarget {
  public:
-  // Throws what Repaint throws for the text and the options.
-  RepaintTarget(std::string_view text, const layouts::Layout& layout, const Options& options);
+  // Throws what Repaint throws for the text, the options and the arrays.
+  RepaintTarget(std::string_view text, const layouts::Layout& layout, const Options& options,
+                const conversions::ArrayChoice& arrays = {});
   RepaintTarget(RepaintTarget&&) noexcept;
   RepaintTarget& operator=(RepaintTarget&&) noexcept;
   ~RepaintTarget();
